@@ -1,0 +1,30 @@
+#include "channel/atom_text.h"
+
+#include "channel/text.h"
+
+namespace qv {
+
+void TakeAtomText(Platform& p, Atom atom, char* buffer, uint32_t capacity) {
+  if (atom == 0) {
+    if (buffer) buffer[0] = '\0';
+    return;
+  }
+  if (capacity == 0) capacity = kTextBuffer;
+  buffer[0] = '\0';
+  // A read that gives nothing leaves the emptied buffer, so no text of an
+  // earlier request can stand in for the argument.
+  if (p.GlobalGetAtomNameA(atom, buffer, static_cast<int32_t>(capacity)) == 0)
+    buffer[0] = '\0';
+  p.GlobalDeleteAtom(atom);
+}
+
+Atom PutAtomText(Platform& p, const char* text) {
+  if (!text || text[0] == '\0') return 0;
+  if (TextLength(text, kAtomTextMax + 1) <= kAtomTextMax)
+    return p.GlobalAddAtomA(text);
+  char cut[kTextBuffer];
+  CopyText(cut, sizeof cut, text);
+  return p.GlobalAddAtomA(cut);
+}
+
+}  // namespace qv

@@ -1,0 +1,240 @@
+#include "host/client.h"
+
+#include "channel/commands.h"
+
+namespace qvhost {
+
+namespace {
+
+const char kHostClass[] = "QuorvelHost";
+
+ATOM RegisterHostClass(WNDPROC proc) {
+  static ATOM atom = 0;
+  if (atom) return atom;
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kHostClass;
+  atom = RegisterClassA(&wc);
+  return atom;
+}
+
+}  // namespace
+
+DosStamp DecodeDosStamp(uint32_t packed) {
+  uint16_t time = static_cast<uint16_t>(packed);
+  uint16_t date = static_cast<uint16_t>(packed >> 16);
+  DosStamp s;
+  s.year = 1980 + (date >> 9);
+  s.month = (date >> 5) & 0x0F;
+  s.day = date & 0x1F;
+  s.hour = time >> 11;
+  s.minute = (time >> 5) & 0x3F;
+  s.second = (time & 0x1F) * 2;
+  return s;
+}
+
+ATOM AddText(const std::string& text) {
+  if (text.empty()) return 0;
+  return GlobalAddAtomA(text.c_str());
+}
+
+std::string ReadAtom(ATOM atom) {
+  if (atom == 0) return std::string();
+  char buffer[256];
+  UINT n = GlobalGetAtomNameA(atom, buffer, sizeof buffer);
+  return std::string(buffer, n);
+}
+
+std::string TakeText(ATOM atom) {
+  std::string text = ReadAtom(atom);
+  if (atom) GlobalDeleteAtom(atom);
+  return text;
+}
+
+bool AtomExists(ATOM atom) {
+  char buffer[2];
+  SetLastError(0);
+  // A name cut to nothing still tells that the atom exists.
+  return GlobalGetAtomNameA(atom, buffer, sizeof buffer) != 0 || GetLastError() == 0;
+}
+
+LRESULT CALLBACK Client::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) {
+    Client* self = reinterpret_cast<Client*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self) {
+      Notification n = {hwnd, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)};
+      self->pending_.push_back(n);
+    }
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+Client::Client() {
+  RegisterHostClass(WindowProc);
+  window_ = CreateWindowExA(0, kHostClass, "quorvel host", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                            100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Client::~Client() {
+  if (process_) {
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+      if (service_ && IsWindow(service_)) Quit(5000);
+      if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
+    }
+    CloseHandle(process_);
+  }
+  if (extra_) DestroyWindow(extra_);
+  if (window_) DestroyWindow(window_);
+}
+
+HWND Client::CreateExtraWindow() {
+  if (!extra_) {
+    extra_ = CreateWindowExA(0, kHostClass, "quorvel reply", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                             100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(extra_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  return extra_;
+}
+
+std::string Client::DefaultServicePath() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string s(path, n);
+  size_t slash = s.find_last_of("\\/");
+  return (slash == std::string::npos ? std::string() : s.substr(0, slash + 1)) + "quorv32.exe";
+}
+
+bool Client::Launch(const std::string& exe, const std::string& commandLine) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string line = commandLine;
+  if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi))
+    return false;
+  CloseHandle(pi.hThread);
+  if (process_) CloseHandle(process_);
+  process_ = pi.hProcess;
+  processId_ = pi.dwProcessId;
+  return true;
+}
+
+bool Client::Start(const std::string& exe, DWORD timeoutMs) {
+  char handle[16];
+  wsprintfA(handle, "%u", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window_)));
+  if (!Launch(exe, "\"" + exe + "\" " + handle)) return false;
+  return WaitReady(timeoutMs);
+}
+
+bool Client::WaitReady(DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if (it->code == qv::SVC_ANNOUNCE && it->High() == 1) {
+        service16_ = it->Low();
+        service_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(service16_));
+        pending_.erase(it);
+        return true;
+      }
+    }
+    DWORD waited = GetTickCount() - start;
+    if (waited >= timeoutMs) return false;
+    Pump(timeoutMs - waited < 20 ? timeoutMs - waited : 20);
+    if (process_ && WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) {
+      Pump(0);
+      // The process ended: an announcement may still be queued.
+      for (const Notification& n : pending_)
+        if (n.code == qv::SVC_ANNOUNCE && n.High() == 1) return WaitReady(0);
+      return false;
+    }
+  }
+}
+
+bool Client::Send(uint32_t code, uint32_t lParam, uint32_t* result, DWORD timeoutMs) {
+  DWORD_PTR value = 0;
+  LRESULT ok = SendMessageTimeoutA(service_, WM_USER, code, static_cast<LPARAM>(lParam),
+                                   SMTO_NORMAL, timeoutMs, &value);
+  if (result) *result = static_cast<uint32_t>(value);
+  return ok != 0;
+}
+
+bool Client::Post(uint32_t code, uint32_t lParam) {
+  return PostMessageA(service_, WM_USER, code, static_cast<LPARAM>(lParam)) != 0;
+}
+
+std::string Client::SendForText(uint32_t code, uint16_t low, uint16_t high, bool* hasResult) {
+  uint32_t result = 0;
+  bool ok = Send(code, qv::MakeLParam(low, high), &result);
+  if (hasResult) *hasResult = ok && result != 0;
+  if (!ok || result == 0) return std::string();
+  return TakeText(static_cast<ATOM>(result));
+}
+
+std::string Client::TextRequest(uint32_t code, const std::string& lowText, uint16_t high,
+                                bool* hasResult) {
+  return SendForText(code, AddText(lowText), high, hasResult);
+}
+
+void Client::Pump(DWORD milliseconds) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    DWORD waited = GetTickCount() - start;
+    if (waited >= milliseconds) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - waited, QS_ALLINPUT);
+  }
+}
+
+bool Client::WaitNotification(uint32_t code, Notification* out, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if (code == 0 || it->code == code) {
+        if (out) *out = *it;
+        pending_.erase(it);
+        return true;
+      }
+    }
+    DWORD waited = GetTickCount() - start;
+    if (waited >= timeoutMs) return false;
+    Pump(timeoutMs - waited < 20 ? timeoutMs - waited : 20);
+  }
+}
+
+int Client::WaitExit(DWORD timeoutMs) {
+  if (!process_) return -1;
+  DWORD start = GetTickCount();
+  // Keep pumping so that the closing announcement is collected meanwhile.
+  while (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    if (GetTickCount() - start >= timeoutMs) return -1;
+    Pump(10);
+  }
+  Pump(0);
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process_, &code)) return -1;
+  return static_cast<int>(code);
+}
+
+int Client::Quit(DWORD timeoutMs) {
+  uint32_t result = 1;
+  if (!Send(qv::SVC_QUIT, 0, &result, timeoutMs) || result != 0) return -1;
+  Notification closing;
+  bool announced = false;
+  DWORD start = GetTickCount();
+  while (!announced && GetTickCount() - start < timeoutMs) {
+    if (WaitNotification(qv::SVC_ANNOUNCE, &closing, 50) && closing.lParam == 0)
+      announced = true;
+  }
+  int code = WaitExit(timeoutMs);
+  service_ = nullptr;
+  return announced ? code : -1;
+}
+
+}  // namespace qvhost

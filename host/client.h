@@ -1,0 +1,102 @@
+// The host side of the service: starts quorv32.exe with a window of its own,
+// takes the ready announcement, sends requests and decodes their results,
+// as the 16-bit host program does.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <deque>
+#include <string>
+
+namespace qvhost {
+
+// A WM_USER message that the service posted to one of the client's windows.
+struct Notification {
+  HWND window;
+  uint32_t code;    // wParam
+  uint32_t lParam;
+  uint16_t Low() const { return static_cast<uint16_t>(lParam); }
+  uint16_t High() const { return static_cast<uint16_t>(lParam >> 16); }
+};
+
+// A packed DOS date and time (low half time, high half date).
+struct DosStamp {
+  int year, month, day, hour, minute, second;
+};
+DosStamp DecodeDosStamp(uint32_t packed);
+
+// Global atom helpers: what the host does with argument and result atoms.
+ATOM AddText(const std::string& text);      // 0 for empty text or a refusal
+std::string ReadAtom(ATOM atom);             // the name, or "" when none
+std::string TakeText(ATOM atom);             // read, then delete once
+bool AtomExists(ATOM atom);
+
+class Client {
+ public:
+  Client();
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // The client's own window: the host window named on the command line.
+  HWND window() const { return window_; }
+  // A second window of the client's, for replies addressed elsewhere.
+  HWND CreateExtraWindow();
+
+  // Starts the service with "\"exe\" <window>" and waits for its ready
+  // announcement.
+  bool Start(const std::string& exe, DWORD timeoutMs = 15000);
+  // Starts with a command line of the caller's; does not wait.
+  bool Launch(const std::string& exe, const std::string& commandLine);
+  // Waits for the ready announcement; false on timeout.
+  bool WaitReady(DWORD timeoutMs = 15000);
+
+  HWND service() const { return service_; }
+  uint16_t service16() const { return service16_; }
+  HANDLE process() const { return process_; }
+  DWORD processId() const { return processId_; }
+
+  // A synchronous request; false when it timed out or the window is gone.
+  bool Send(uint32_t code, uint32_t lParam, uint32_t* result, DWORD timeoutMs = 15000);
+  // A posted request: its result goes nowhere.
+  bool Post(uint32_t code, uint32_t lParam);
+
+  // A request whose result is an atom: the text is read and the atom deleted.
+  // *hasResult tells a zero result from an empty text.
+  std::string SendForText(uint32_t code, uint16_t low, uint16_t high,
+                          bool* hasResult = nullptr);
+  // Same, with the low half an atom of the given text (none when empty).
+  std::string TextRequest(uint32_t code, const std::string& lowText,
+                          uint16_t high = 0, bool* hasResult = nullptr);
+
+  // Pumps the client's messages until a notification with the given code
+  // arrives (any code when 0), or the timeout ends.
+  bool WaitNotification(uint32_t code, Notification* out, DWORD timeoutMs = 15000);
+  // Notifications received and not yet taken.
+  std::deque<Notification>& pending() { return pending_; }
+  // Pumps messages for the given time, collecting notifications.
+  void Pump(DWORD milliseconds);
+
+  // Sends SVC_QUIT, takes the closing announcement and waits for the process
+  // to end; returns its exit code, or -1 when something failed.
+  int Quit(DWORD timeoutMs = 15000);
+  // Waits for the process to end; returns its exit code, or -1 on timeout.
+  int WaitExit(DWORD timeoutMs = 15000);
+
+  // Where quorv32.exe lies: beside the running program.
+  static std::string DefaultServicePath();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  HWND window_ = nullptr;
+  HWND extra_ = nullptr;
+  HWND service_ = nullptr;
+  uint16_t service16_ = 0;
+  HANDLE process_ = nullptr;
+  DWORD processId_ = 0;
+  std::deque<Notification> pending_;
+};
+
+}  // namespace qvhost

@@ -1,0 +1,10 @@
+// The common dialogs and the network dialogs, scripted.
+#pragma once
+
+namespace qv {
+
+class MemoryDialogs {
+ public:
+};
+
+}  // namespace qv

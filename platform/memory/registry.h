@@ -1,0 +1,10 @@
+// The registry, in memory.
+#pragma once
+
+namespace qv {
+
+class MemoryRegistry {
+ public:
+};
+
+}  // namespace qv

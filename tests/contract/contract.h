@@ -1,0 +1,30 @@
+// Cases that pin down what the service relies on of the platform. Each file
+// here is compiled twice: natively against the in-memory backend and for
+// Windows against the real one, which runs them under Wine. A case must
+// hold on both.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace qvtest {
+
+// The backend under test: fresh for every case on the in-memory side.
+qv::Platform& ContractPlatform();
+const char* ContractBackend();  // "memory" or "win32"
+void ResetContractPlatform();
+
+// A text unique to this process and call, for names in tables that other
+// processes share (the global atom table, the registry, the disk).
+std::string UniqueName(const char* stem);
+
+class ContractTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetContractPlatform(); }
+  qv::Platform& P() { return ContractPlatform(); }
+};
+
+}  // namespace qvtest
