@@ -1,0 +1,16 @@
+// Long and short path forms.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace qv {
+
+// Builds the long form of path into output (capacity bytes, at least the
+// path's length + 1), one component per level: the text before the first
+// backslash is kept as received, and every later component takes the name
+// that a search for the path up to it reports. A level whose search finds
+// nothing keeps its path as received. Never writes past capacity.
+// Returns capacity + 1 when some long name did not fit, 0 otherwise.
+uint32_t ExpandLongPath(Platform& p, const char* path, char* output, uint32_t capacity);
+
+}  // namespace qv
