@@ -4,7 +4,7 @@ BUILD := build
 JOBS := $(shell nproc)
 NATIVE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build native win32 test test-native test-wine demo bench clean
+.PHONY: all setup build native win32 test test-native test-wine demo bench clean fuzz
 
 all: build
 
@@ -29,10 +29,14 @@ test-wine: win32
 
 test: build
 	ctest --test-dir $(BUILD)/native --output-on-failure
+	bash scripts/fuzz-short.sh
 	bash scripts/wine-test.sh
 
 demo: win32
 	scripts/wine-run $(BUILD)/win32/quorvctl.exe demo
+
+fuzz: setup
+	bash scripts/fuzz.sh 60
 
 bench: build
 	bash bench/run.sh

@@ -1,0 +1,307 @@
+#include "tests/fuzz/support/world.h"
+
+#include <ctype.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "channel/dispatch.h"
+
+namespace qvfuzz {
+
+namespace {
+
+const qv::Atom kFirstStringAtom = 0xC000;
+const std::string* g_log;  // the requests of the input being run
+
+const char* const kPieces[] = {
+    "C:", "c:", "D:", "\\", "\\\\", "server", "share", "Program Files", "PROGRA~1",
+    "Data", "report.txt", "REPORT.TXT", "New Report.txt", "*", "*.*", "*.txt", "?",
+    ".", "..", "a", "B", "x.y.z", "|", "#", " ", "izbor$na.dir", "IZBOR$NA.DIR",
+    "C", "L", "R", "U", "K", "D", "P", "Software", "Quorvel", "Settings", "value",
+    "2024", "0229", "1601", "0101", "000000", "235959", "20000102030405",
+    "99991231235959", "-1", "+5", "65536", "\t", "#12",
+};
+
+bool Plain(const char* token, size_t n, uint64_t max) {
+  if (n == 0 || n > 10) return false;
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (token[i] < '0' || token[i] > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(token[i] - '0');
+  }
+  return v <= max;
+}
+
+// The atoms a dialog parameter record names: fields 2, 4, 5, 6 and 8 of
+// "%hu %hu %u %hu %hu %hu %u %hu". *certain is false when a field is not
+// plain decimal within its width, where readings of the record may differ.
+std::vector<qv::Atom> RecordAtoms(const std::string& text, bool* certain) {
+  static const uint64_t kMax[8] = {0xFFFF, 0xFFFF, 0xFFFFFFFFu, 0xFFFF,
+                                   0xFFFF, 0xFFFF, 0xFFFFFFFFu, 0xFFFF};
+  static const bool kIsAtom[8] = {false, true, false, true, true, true, false, true};
+  std::vector<qv::Atom> atoms;
+  *certain = true;
+  const char* s = text.c_str();
+  for (int field = 0; field < 8; ++field) {
+    while (isspace(static_cast<unsigned char>(*s))) ++s;
+    if (*s == '\0') break;
+    const char* start = s;
+    while (*s && !isspace(static_cast<unsigned char>(*s))) ++s;
+    if (!Plain(start, static_cast<size_t>(s - start), kMax[field])) {
+      *certain = false;
+      break;
+    }
+    if (kIsAtom[field]) atoms.push_back(static_cast<qv::Atom>(strtoul(start, nullptr, 10)));
+  }
+  return atoms;
+}
+
+}  // namespace
+
+void Fail(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  fprintf(stderr, "\n*** invariant broken: ");
+  vfprintf(stderr, format, args);
+  va_end(args);
+  fprintf(stderr, "\n*** requests of this input:\n%s\n", g_log ? g_log->c_str() : "");
+  abort();
+}
+
+World::World() { g_log = &log_; }
+
+std::string World::MakeText(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 7)) {
+    case 0:
+      return in.ConsumeRandomLengthString(300).c_str();
+    case 1:
+      return std::string();
+    case 2:
+      return std::string(255, static_cast<char>('a' + in.ConsumeIntegralInRange(0, 25)));
+    case 3:
+      return std::string(256 + in.ConsumeIntegralInRange(0, 8), 'L');
+    case 7: {
+      // A dialog parameter record naming atoms of the pool.
+      std::string record;
+      int fields = in.ConsumeBool() ? 8 : in.ConsumeIntegralInRange(0, 8);
+      for (int field = 0; field < fields; ++field) {
+        bool atomField = field == 1 || (field >= 3 && field <= 5) || field == 7;
+        uint32_t value;
+        if (atomField && !pool.empty() && in.ConsumeBool())
+          value = pool[in.ConsumeIntegralInRange<size_t>(0, pool.size() - 1)];
+        else if (atomField && in.ConsumeBool())
+          value = AddHostAtom(MakeText(in));
+        else
+          value = in.ConsumeBool() ? 0 : in.ConsumeIntegral<uint16_t>();
+        if (field) record += ' ';
+        record += std::to_string(value);
+      }
+      return record;
+    }
+    default: {
+      std::string text;
+      int pieces = in.ConsumeIntegralInRange(1, 8);
+      for (int i = 0; i < pieces; ++i)
+        text += kPieces[in.ConsumeIntegralInRange<size_t>(0, sizeof kPieces / sizeof kPieces[0] - 1)];
+      return text;
+    }
+  }
+}
+
+void World::Shape(FuzzedDataProvider& in) {
+  p.clock.standardOffsetMinutes = in.ConsumeIntegralInRange<int32_t>(-14 * 60, 14 * 60);
+  static const int32_t kDeltas[] = {0, 30, 60, 120};
+  p.clock.daylightDeltaMinutes = kDeltas[in.ConsumeIntegralInRange(0, 3)];
+  p.clock.daylightInForce = in.ConsumeBool();
+}
+
+qv::Atom World::AddHostAtom(const std::string& text) {
+  qv::Atom atom = p.atoms.Add(text.c_str());
+  if (atom >= kFirstStringAtom) ++refs_[atom];
+  if (atom) pool.push_back(atom);
+  return atom;
+}
+
+uint16_t World::PickHalf(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 9)) {
+    case 0:
+    case 1:
+      return 0;
+    case 2:
+    case 3:
+    case 4:
+      if (!pool.empty()) return pool[in.ConsumeIntegralInRange<size_t>(0, pool.size() - 1)];
+      return 0;
+    case 5:
+    case 6:
+    case 7:
+      return AddHostAtom(MakeText(in));
+    case 8:
+      // A string atom value that may name nothing.
+      return static_cast<uint16_t>(kFirstStringAtom + in.ConsumeIntegralInRange(0, 0x3FFF));
+    default:
+      return in.ConsumeIntegral<uint16_t>();
+  }
+}
+
+World::Expectation World::Expect(uint32_t code, uint32_t lParam) const {
+  Expectation e;
+  e.code = code;
+  e.lParam = lParam;
+  e.anyMayGo = false;
+  const qvtest::RequestKind* kind = qvtest::FindRequestKind(code);
+  if (!kind || !qvtest::Served(*kind)) return e;
+  uint16_t low = static_cast<uint16_t>(lParam), high = static_cast<uint16_t>(lParam >> 16);
+  if (kind->low == qvtest::HalfUse::kAtom) ++e.deletions[low];
+  if (kind->high == qvtest::HalfUse::kAtom) ++e.deletions[high];
+  if (kind->opensDialog && kind->low == qvtest::HalfUse::kAtom && p.atoms.Exists(low)) {
+    bool certain;
+    for (qv::Atom a : RecordAtoms(p.atoms.Name(low), &certain)) ++e.deletions[a];
+    e.anyMayGo = !certain;
+  }
+  return e;
+}
+
+void World::TakeResultAtom(qv::Atom atom, const char* what) {
+  if (atom == 0) return;
+  std::string name = atom >= kFirstStringAtom ? p.atoms.Name(atom) : std::string("#");
+  QV_CHECK(!name.empty() && name.size() <= 255,
+           "%s: result atom 0x%04X names %zu characters", what, atom, name.size());
+  // The host reads and deletes it.
+  if (atom >= kFirstStringAtom) p.atoms.Delete(atom);
+}
+
+void World::Settle(const Expectation& e, uint32_t result) {
+  const qvtest::RequestKind* kind = qvtest::FindRequestKind(e.code);
+  bool served = kind && qvtest::Served(*kind);
+  char what[96];
+  snprintf(what, sizeof what, "code %u (%s) lParam 0x%08X", e.code,
+           kind ? kind->name : "above the last", e.lParam);
+
+  // The account before the result: every named argument atom loses one
+  // reference per taking.
+  std::map<qv::Atom, int> expected = refs_;
+  for (const auto& d : e.deletions) {
+    auto it = expected.find(d.first);
+    if (it == expected.end()) continue;
+    it->second = it->second > d.second ? it->second - d.second : 0;
+  }
+
+  unsigned forms = served ? kind->results : qvtest::kNothing;
+  bool formOk = false;
+  if ((forms & qvtest::kNothing) && result == 0) formOk = true;
+  if ((forms & qvtest::kAtomResult) && result <= 0xFFFF) formOk = true;
+  if ((forms & (qvtest::kFlag | qvtest::kOneOrZero)) && result <= 1) formOk = true;
+  if ((forms & qvtest::kZeroOrMinusOne) && (result == 0 || result == 0xFFFFFFFFu)) formOk = true;
+  if (forms & qvtest::kPacked) formOk = true;
+  QV_CHECK(formOk, "%s: result 0x%08X is not a form this command gives", what, result);
+
+  // New atoms: the result atom, and the atoms of a posted dialog reply.
+  std::vector<qv::Atom> made;
+  if ((forms & qvtest::kAtomResult) && result != 0) made.push_back(static_cast<qv::Atom>(result));
+  const auto& posted = p.windows.posted;
+  for (; postedSeen_ < posted.size(); ++postedSeen_) {
+    const qv::PostedMessage& m = posted[postedSeen_];
+    if (m.message == qv::kWmClose) continue;  // SVC_QUIT, served by the window procedure
+    QV_CHECK(served && kind->opensDialog && m.message == qv::kWmUser && m.wParam == e.code,
+             "%s: posted message 0x%X wParam %u to 0x%X", what, m.message, m.wParam, m.window);
+    QV_CHECK(m.window == (e.lParam >> 16), "%s: reply went to 0x%X", what, m.window);
+    qv::Atom record = static_cast<qv::Atom>(m.lParam);
+    std::string text = p.atoms.Name(record);
+    unsigned f[6];
+    char extra;
+    QV_CHECK(sscanf(text.c_str(), "%u %u %u %u %u %u%c", &f[0], &f[1], &f[2], &f[3], &f[4],
+                    &f[5], &extra) == 6,
+             "%s: reply record \"%s\"", what, text.c_str());
+    made.push_back(record);
+    made.push_back(static_cast<qv::Atom>(f[1]));
+    made.push_back(static_cast<qv::Atom>(f[2]));
+  }
+  for (qv::Atom a : made)
+    if (a >= kFirstStringAtom) ++expected[a];
+
+  // The atom table must hold exactly the account; when a record could be
+  // read in more than one way its atoms may or may not be gone.
+  for (auto it = expected.begin(); it != expected.end();) {
+    int actual = p.atoms.References(it->first);
+    bool mayGo = e.anyMayGo && refs_.count(it->first) && actual < it->second;
+    QV_CHECK(actual == it->second || mayGo,
+             "%s: atom 0x%04X \"%s\" has %d references, expected %d", what, it->first,
+             p.atoms.Name(it->first).c_str(), actual, it->second);
+    it->second = actual;
+    if (actual == 0)
+      it = expected.erase(it);
+    else
+      ++it;
+  }
+  QV_CHECK(p.atoms.Count() == expected.size(),
+           "%s: the atom table holds %zu atoms, the account %zu (an atom made and not returned)",
+           what, p.atoms.Count(), expected.size());
+  refs_ = expected;
+
+  for (qv::Atom a : made) {
+    TakeResultAtom(a, what);
+    if (a >= kFirstStringAtom && --refs_[a] == 0) refs_.erase(a);
+  }
+  CheckHandles(what);
+}
+
+uint32_t World::Dispatch(uint32_t code, uint32_t lParam) {
+  char line[64];
+  snprintf(line, sizeof line, "%*sdispatch %u 0x%08X\n", depth_ * 2, "", code, lParam);
+  log_ += line;
+  Expectation e = Expect(code, lParam);
+  ++depth_;
+  uint32_t result = qv::DispatchRequest(p, kInstance, code, lParam);
+  --depth_;
+  Settle(e, result);
+  return result;
+}
+
+uint32_t World::SendToWindow(qv::Wnd window, uint32_t message, uint32_t code, uint32_t lParam) {
+  char line[80];
+  snprintf(line, sizeof line, "%*ssend 0x%X %u 0x%08X\n", depth_ * 2, "", message, code, lParam);
+  log_ += line;
+  if (message != qv::kWmUser) {
+    Expectation none = Expect(~0u, 0);
+    ++depth_;
+    p.windows.Send(window, message, code, lParam);
+    --depth_;
+    Settle(none, 0);
+    return 0;
+  }
+  if (code == qv::SVC_QUIT) {
+    size_t before = p.windows.queue.size();
+    uint32_t result = p.windows.Send(window, message, code, lParam);
+    QV_CHECK(result == 0, "SVC_QUIT gave 0x%X", result);
+    QV_CHECK(p.windows.queue.size() == before + 1 && p.windows.queue.back().message == qv::kWmClose,
+             "SVC_QUIT did not post WM_CLOSE to the service window");
+    Settle(Expect(~0u, 0), 0);
+    return 0;
+  }
+  Expectation e = Expect(code, lParam);
+  ++depth_;
+  uint32_t result = p.windows.Send(window, message, code, lParam);
+  --depth_;
+  Settle(e, result);
+  return result;
+}
+
+void World::CheckAtoms(const char* after) const {
+  for (const auto& r : refs_)
+    QV_CHECK(p.atoms.References(r.first) == r.second, "%s: atom 0x%04X has %d references, expected %d",
+             after, r.first, p.atoms.References(r.first), r.second);
+  QV_CHECK(p.atoms.Count() == refs_.size(), "%s: %zu atoms, expected %zu", after,
+           p.atoms.Count(), refs_.size());
+}
+
+void World::CheckHandles(const char*) const {}
+
+void World::Close() {
+  const qvtest::RequestKind* close = qvtest::FindRequestKind(qv::SVC_FIND_CLOSE);
+  if (qvtest::Served(*close)) Dispatch(qv::SVC_FIND_CLOSE, 0);
+}
+
+}  // namespace qvfuzz

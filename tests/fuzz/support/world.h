@@ -1,0 +1,88 @@
+// The in-memory world a fuzz input shapes: the platform, the host's account
+// of every live atom, and the requests run against it with their invariants
+// checked after each one.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/memory/memory_platform.h"
+#include "tests/fuzz/request_kinds.h"
+
+namespace qvfuzz {
+
+// Ends the run with a report when an invariant does not hold; libFuzzer
+// keeps the input that led here.
+[[noreturn]] void Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+#define QV_CHECK(cond, ...)  \
+  do {                       \
+    if (!(cond)) ::qvfuzz::Fail(__VA_ARGS__); \
+  } while (0)
+
+class World {
+ public:
+  static const qv::Instance kInstance = 0x400000;
+
+  World();
+
+  qv::MemoryPlatform p;
+
+  // Shapes the clock, the file tree and the registry from the input.
+  void Shape(FuzzedDataProvider& in);
+  // A text made from the input: pieces of paths, key paths, stamps,
+  // parameter records naming atoms, and raw bytes, so that requests reach
+  // the interesting branches.
+  std::string MakeText(FuzzedDataProvider& in);
+  // Adds a host atom for text (as the host does before a request) and
+  // enters it in the account; returns the atom, 0 when refused.
+  qv::Atom AddHostAtom(const std::string& text);
+  // A value for one half of lParam: an atom of the pool, 0, a fresh atom,
+  // an atom that names nothing, any 16-bit value.
+  uint16_t PickHalf(FuzzedDataProvider& in);
+
+  // Serves one request through the dispatch and checks every invariant.
+  uint32_t Dispatch(uint32_t code, uint32_t lParam);
+  // The same through the service window's window procedure; the service
+  // window must exist.
+  uint32_t SendToWindow(qv::Wnd window, uint32_t message, uint32_t code, uint32_t lParam);
+
+  // Checks that the atom table holds exactly what the account says.
+  void CheckAtoms(const char* after) const;
+  // Checks that no search handle or registry key is left open.
+  void CheckHandles(const char* after) const;
+
+  // Takes what has been posted so far as accounted for (the announcements).
+  void SkipPosted() { postedSeen_ = p.windows.posted.size(); }
+
+  // Ends an open directory search so that the next input starts clean.
+  void Close();
+
+  std::vector<qv::Atom> pool;  // atoms the input may name
+
+ private:
+  // Before a request: what it may delete. After: the account updated from
+  // the request's kind and result, then checked.
+  struct Expectation {
+    uint32_t code;
+    uint32_t lParam;
+    std::map<qv::Atom, int> deletions;  // atom -> times the request takes it
+    bool anyMayGo;  // a record that readings may take apart differently
+  };
+  Expectation Expect(uint32_t code, uint32_t lParam) const;
+  void Settle(const Expectation& e, uint32_t result);
+  void TakeResultAtom(qv::Atom atom, const char* what);
+
+  std::map<qv::Atom, int> refs_;  // live string atoms and their references
+  std::string log_;                // the requests so far, for reports
+  int depth_ = 0;                  // nesting of requests inside dialogs
+  size_t postedSeen_ = 0;          // posted messages already accounted for
+};
+
+}  // namespace qvfuzz
