@@ -1,0 +1,250 @@
+// The service takes no memory from the heap: every allocation of this
+// program is counted, and the service's own code (everything outside a
+// call into the in-memory platform) must make none, for every request kind,
+// through the dispatch and through a whole service life.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/service.h"
+#include "channel/commands.h"
+#include "channel/dispatch.h"
+#include "platform/memory/memory_platform.h"
+#include "tests/fuzz/request_kinds.h"
+
+namespace {
+
+bool g_counting = false;  // plain global: read before anything thread-local
+size_t g_allocations = 0;
+
+void NoteAllocation() {
+  if (g_counting && qv::g_memoryPlatformDepth == 0) ++g_allocations;
+}
+
+}  // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_SANITIZED_ALLOCATOR 1
+#endif
+
+#if defined(QV_SANITIZED_ALLOCATOR)
+// The sanitizer owns the allocator; it reports every allocation to a hook.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+namespace {
+void MallocHook(const volatile void*, size_t) { NoteAllocation(); }
+const int g_hooked = __sanitizer_install_malloc_and_free_hooks(MallocHook, nullptr);
+}  // namespace
+#else
+// Replacements that count and then allocate as the C library does.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+
+void* malloc(size_t n) {
+  NoteAllocation();
+  return __libc_malloc(n);
+}
+void* calloc(size_t count, size_t n) {
+  NoteAllocation();
+  return __libc_calloc(count, n);
+}
+void* realloc(void* old, size_t n) {
+  NoteAllocation();
+  return __libc_realloc(old, n);
+}
+void* aligned_alloc(size_t alignment, size_t n) {
+  NoteAllocation();
+  return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+  NoteAllocation();
+  *out = __libc_memalign(alignment, n);
+  return *out ? 0 : 12;  // ENOMEM
+}
+}  // extern "C"
+
+namespace {
+void* New(size_t n) {
+  NoteAllocation();
+  void* p = __libc_malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* NewAligned(size_t n, std::align_val_t alignment) {
+  NoteAllocation();
+  void* p = __libc_memalign(static_cast<size_t>(alignment), n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+void* operator new(size_t n) { return New(n); }
+void* operator new[](size_t n) { return New(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+  NoteAllocation();
+  return __libc_malloc(n ? n : 1);
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept {
+  NoteAllocation();
+  return __libc_malloc(n ? n : 1);
+}
+void* operator new(size_t n, std::align_val_t a) { return NewAligned(n, a); }
+void* operator new[](size_t n, std::align_val_t a) { return NewAligned(n, a); }
+#endif
+
+namespace qvtest {
+namespace {
+
+using qv::Atom;
+
+const qv::Instance kInstance = 0x400000;
+
+// Counts the service's own allocations while it lives.
+class Counting {
+ public:
+  Counting() {
+    g_allocations = 0;
+    g_counting = true;
+  }
+  ~Counting() { g_counting = false; }
+  size_t Stop() {
+    g_counting = false;
+    return g_allocations;
+  }
+};
+
+// Argument texts that lead each kind down its main paths and its edges:
+// paths, key paths with a value name, stamps, dialog records, the longest
+// text, and none at all.
+struct Variant {
+  const char* name;
+  const char* low;   // text of the low-half atom; null for a zero half
+  const char* high;  // text of the high-half atom, or null
+  uint16_t rawHigh;  // the high half when it is not an atom
+};
+
+const std::string kLongest(255, 'n');
+
+const Variant kVariants[] = {
+    {"zero halves", nullptr, nullptr, 0},
+    {"path", "C:\\Data\\report.txt", "C:\\Data\\moved.txt", 0x37},
+    {"missing path", "C:\\Nowhere\\x\\y.txt", "C:\\Nowhere\\z", 0x8010},
+    {"wildcards", "C:\\Data\\*.*", nullptr, 0x8037},
+    {"directory", "C:\\Data", "C:\\Data\\New", 0x10},
+    {"longest text", kLongest.c_str(), kLongest.c_str(), 0xFFFF},
+    {"key path", "CSoftware\\Quorvel|Name", "value text", 1},
+    {"default value", "CSoftware\\Quorvel", nullptr, 0},
+    {"stamp", "20240131120000", nullptr, 0},
+    {"bad stamp", "2023022912000099", nullptr, 0},
+    {"dialog record", "0 0 1 0 0 0 0 0", nullptr, 0},
+    {"disk root", "C:\\", nullptr, 0},
+};
+
+class NoHeap : public ::testing::Test {
+ protected:
+  qv::MemoryPlatform p;
+
+  // The host's part: an argument atom added before the request, outside
+  // the count.
+  uint16_t HostAtom(const char* text) { return text ? p.atoms.Add(text) : 0; }
+
+  uint32_t LParamFor(const RequestKind& kind, const Variant& v) {
+    uint16_t low = kind.low == HalfUse::kAtom ? HostAtom(v.low) : 0;
+    uint16_t high = kind.high == HalfUse::kAtom ? HostAtom(v.high) : v.rawHigh;
+    return qv::MakeLParam(low, high);
+  }
+};
+
+TEST_F(NoHeap, CounterSeesTheServicesAllocationsButNotThePlatforms) {
+  Counting count;
+  delete new int(1);
+  free(malloc(16));
+  ++qv::g_memoryPlatformDepth;  // as inside a platform call
+  delete new int(2);
+  p.atoms.Add(std::string(40, 'q').c_str());
+  --qv::g_memoryPlatformDepth;
+  p.GlobalAddAtomA(std::string(40, 'r').c_str() + 1);
+  EXPECT_EQ(2u + 1u, count.Stop()) << "two own allocations and the test's own string";
+}
+
+TEST_F(NoHeap, EveryRequestKindThroughTheDispatch) {
+  for (const RequestKind& kind : kRequestKinds) {
+    ASSERT_EQ(&kind - kRequestKinds, static_cast<ptrdiff_t>(kind.code)) << kind.name;
+    for (const Variant& v : kVariants) {
+      uint32_t lParam = LParamFor(kind, v);
+      Counting count;
+      uint32_t result = qv::DispatchRequest(p, kInstance, kind.code, lParam);
+      size_t allocations = count.Stop();
+      EXPECT_EQ(0u, allocations) << kind.name << ", " << v.name << ", result 0x" << std::hex
+                                 << result;
+      if ((kind.results & kAtomResult) && result) p.atoms.Delete(static_cast<Atom>(result));
+    }
+  }
+  Counting count;
+  qv::DispatchRequest(p, kInstance, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  EXPECT_EQ(0u, count.Stop()) << "a code above the last";
+}
+
+TEST_F(NoHeap, EveryRequestKindWithAFullAtomTable) {
+  p.atoms.capacity = p.atoms.Count();
+  for (const RequestKind& kind : kRequestKinds) {
+    for (const Variant& v : kVariants) {
+      p.atoms.capacity = p.atoms.Count() + 2;  // room for the arguments only
+      uint32_t lParam = LParamFor(kind, v);
+      Counting count;
+      qv::DispatchRequest(p, kInstance, kind.code, lParam);
+      EXPECT_EQ(0u, count.Stop()) << kind.name << ", " << v.name;
+    }
+  }
+}
+
+// Start-up, the message loop serving every kind sent and posted, SVC_QUIT
+// and the exit: all of it the service's code, none of it on the heap.
+TEST_F(NoHeap, WholeServiceLife) {
+  qv::Wnd host = p.windows.AddForeignWindow();
+  p.windows.commandLine = "\"C:\\Quorvel\\quorv32.exe\" " + std::to_string(host);
+  std::vector<Atom> results;
+  bool acted = false;
+  p.windows.onIdle = [&]() {
+    if (acted) return;
+    acted = true;
+    g_counting = false;  // the host's own work is not counted
+    ASSERT_FALSE(p.windows.shown.empty());
+    qv::Wnd service = p.windows.shown[0].first;
+    for (const RequestKind& kind : kRequestKinds) {
+      if (kind.code == qv::SVC_QUIT) continue;
+      for (const Variant& v : kVariants) {
+        uint32_t lParam = LParamFor(kind, v);
+        g_counting = true;
+        uint32_t result = p.windows.Send(service, qv::kWmUser, kind.code, lParam);
+        g_counting = false;
+        if ((kind.results & kAtomResult) && result) results.push_back(static_cast<Atom>(result));
+        lParam = LParamFor(kind, v);
+        p.windows.queue.push_back({service, qv::kWmUser, kind.code, lParam, 0, 0, 0});
+      }
+    }
+    p.windows.queue.push_back({service, qv::kWmUser, qv::SVC_QUIT, 0, 0, 0, 0});
+    g_counting = true;
+  };
+  Counting count;
+  int rc = qv::ServiceMain(p, kInstance);
+  size_t allocations = count.Stop();
+  EXPECT_EQ(0, rc);
+  EXPECT_TRUE(acted) << "the loop never waited for a request";
+  EXPECT_FALSE(p.windows.classRegistered) << "the service did not run to its end";
+  EXPECT_EQ(0u, allocations);
+}
+
+}  // namespace
+}  // namespace qvtest
