@@ -1,0 +1,37 @@
+// The request scenarios of the native bench: each sets up the in-memory
+// platform, makes the argument atoms of one request, and names the fewest
+// platform calls that its command needs in that state.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/memory/memory_platform.h"
+
+namespace qvbench {
+
+struct World {
+  qv::MemoryPlatform p;
+  // An argument atom as the host adds it (not a platform call of the
+  // service's).
+  uint16_t Atom(const char* text) { return p.atoms.Add(text); }
+};
+
+struct Scenario {
+  const char* name;
+  uint32_t code;
+  void (*setup)(World&);         // once, before the requests
+  uint32_t (*arguments)(World&);  // per request: its lParam
+  // The fewest platform calls: names with an optional *count.
+  const char* minimum;
+  uint32_t goal;        // most own instructions per request; 0 for none
+  const char* baseline;  // for a listing: the same request over fewer entries
+  uint32_t entries;      // entries the filter rejects beyond the baseline's
+  bool atomResult;       // the result is an atom the host deletes
+  bool served;           // the program has a handler for the code
+};
+
+const std::vector<Scenario>& Scenarios();
+
+}  // namespace qvbench
