@@ -10,8 +10,13 @@
 #include "channel/commands.h"
 #include "channel/handlers.h"
 
+#if defined(_WIN32)
+// The service runs in a process of its own; a test there asks it instead.
+#define QV_HANDLER(name) nullptr
+#else
 // A handler that is not linked into the program reads as null: a code whose
 // handler is missing is served as one without a handler.
+#define QV_HANDLER(name) qv::name
 namespace qv {
 uint32_t HandleLongPath(const Request&) __attribute__((weak));
 uint32_t HandleShortPath(const Request&) __attribute__((weak));
@@ -32,6 +37,7 @@ uint32_t HandleFileDialog(const Request&) __attribute__((weak));
 uint32_t HandleNetDialog(const Request&) __attribute__((weak));
 uint32_t HandleStampConversion(const Request&) __attribute__((weak));
 }  // namespace qv
+#endif
 
 namespace qvtest {
 
@@ -70,29 +76,29 @@ struct RequestKind {
 const RequestKind kRequestKinds[] = {
     {0, "0", nullptr, HalfUse::kUnused, 0, HalfUse::kUnused, 0, kNothing, false},
     {qv::SVC_ANNOUNCE, "SVC_ANNOUNCE", nullptr, HalfUse::kUnused, 0, HalfUse::kUnused, 0, kNothing, false},
-    {qv::SVC_LONG_PATH, "SVC_LONG_PATH", qv::HandleLongPath, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kAtomResult, false},
-    {qv::SVC_SHORT_PATH, "SVC_SHORT_PATH", qv::HandleShortPath, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kAtomResult, false},
-    {qv::SVC_DISK_TOTAL, "SVC_DISK_TOTAL", qv::HandleDiskSpace, HalfUse::kAtom, 64, HalfUse::kUnused, 0, kAtomResult, false},
-    {qv::SVC_DISK_FREE, "SVC_DISK_FREE", qv::HandleDiskSpace, HalfUse::kAtom, 64, HalfUse::kUnused, 0, kAtomResult, false},
+    {qv::SVC_LONG_PATH, "SVC_LONG_PATH", QV_HANDLER(HandleLongPath), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kAtomResult, false},
+    {qv::SVC_SHORT_PATH, "SVC_SHORT_PATH", QV_HANDLER(HandleShortPath), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kAtomResult, false},
+    {qv::SVC_DISK_TOTAL, "SVC_DISK_TOTAL", QV_HANDLER(HandleDiskSpace), HalfUse::kAtom, 64, HalfUse::kUnused, 0, kAtomResult, false},
+    {qv::SVC_DISK_FREE, "SVC_DISK_FREE", QV_HANDLER(HandleDiskSpace), HalfUse::kAtom, 64, HalfUse::kUnused, 0, kAtomResult, false},
     {qv::SVC_QUIT, "SVC_QUIT", nullptr, HalfUse::kUnused, 0, HalfUse::kUnused, 0, kNothing, false},
-    {qv::SVC_OPEN_DIALOG, "SVC_OPEN_DIALOG", qv::HandleFileDialog, HalfUse::kAtom, 256, HalfUse::kWindow, 0, kNothing, true},
-    {qv::SVC_SAVE_DIALOG, "SVC_SAVE_DIALOG", qv::HandleFileDialog, HalfUse::kAtom, 256, HalfUse::kWindow, 0, kNothing, true},
-    {qv::SVC_FILE_DOS_TIME, "SVC_FILE_DOS_TIME", qv::HandleFileDosTime, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kPacked, false},
-    {qv::SVC_MAKE_DIR, "SVC_MAKE_DIR", qv::HandleMakeDir, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kFlag, false},
-    {qv::SVC_DELETE_FILE, "SVC_DELETE_FILE", qv::HandleDeleteFile, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kFlag, false},
-    {qv::SVC_MOVE_FILE, "SVC_MOVE_FILE", qv::HandleMoveFile, HalfUse::kAtom, 256, HalfUse::kAtom, 256, kFlag, false},
-    {qv::SVC_CREATE_FILE, "SVC_CREATE_FILE", qv::HandleCreateFile, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kZeroOrMinusOne, false},
-    {qv::SVC_FIND_FIRST, "SVC_FIND_FIRST", qv::HandleFind, HalfUse::kAtom, 256, HalfUse::kMask, 0, kAtomResult, false},
-    {qv::SVC_FIND_NEXT, "SVC_FIND_NEXT", qv::HandleFind, HalfUse::kUnused, 0, HalfUse::kMask, 0, kAtomResult, false},
-    {qv::SVC_FIND_CLOSE, "SVC_FIND_CLOSE", qv::HandleFindClose, HalfUse::kUnused, 0, HalfUse::kUnused, 0, kNothing, false},
-    {qv::SVC_FILE_INFO, "SVC_FILE_INFO", qv::HandleFileInfo, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kAtomResult, false},
-    {qv::SVC_REMOVE_DIR, "SVC_REMOVE_DIR", qv::HandleRemoveDir, HalfUse::kAtom, 256, HalfUse::kUnused, 0, kFlag, false},
-    {qv::SVC_REG_QUERY, "SVC_REG_QUERY", qv::HandleRegQuery, HalfUse::kAtom, 256, HalfUse::kAtom, 256, kAtomResult, false},
-    {qv::SVC_REG_SET, "SVC_REG_SET", qv::HandleRegSet, HalfUse::kAtom, 256, HalfUse::kAtom, 256, kOneOrZero, false},
-    {qv::SVC_REG_DELETE_KEY, "SVC_REG_DELETE_KEY", qv::HandleRegDeleteKey, HalfUse::kAtom, 256, HalfUse::kAtom, 256, kOneOrZero, false},
-    {qv::SVC_NET_DIALOG, "SVC_NET_DIALOG", qv::HandleNetDialog, HalfUse::kWindow, 0, HalfUse::kSelector, 0, kNothing, true},
-    {qv::SVC_LOCAL_TO_UTC, "SVC_LOCAL_TO_UTC", qv::HandleStampConversion, HalfUse::kAtom, 32, HalfUse::kUnused, 0, kAtomResult, false},
-    {qv::SVC_UTC_TO_LOCAL, "SVC_UTC_TO_LOCAL", qv::HandleStampConversion, HalfUse::kAtom, 32, HalfUse::kUnused, 0, kAtomResult, false},
+    {qv::SVC_OPEN_DIALOG, "SVC_OPEN_DIALOG", QV_HANDLER(HandleFileDialog), HalfUse::kAtom, 256, HalfUse::kWindow, 0, kNothing, true},
+    {qv::SVC_SAVE_DIALOG, "SVC_SAVE_DIALOG", QV_HANDLER(HandleFileDialog), HalfUse::kAtom, 256, HalfUse::kWindow, 0, kNothing, true},
+    {qv::SVC_FILE_DOS_TIME, "SVC_FILE_DOS_TIME", QV_HANDLER(HandleFileDosTime), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kPacked, false},
+    {qv::SVC_MAKE_DIR, "SVC_MAKE_DIR", QV_HANDLER(HandleMakeDir), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kFlag, false},
+    {qv::SVC_DELETE_FILE, "SVC_DELETE_FILE", QV_HANDLER(HandleDeleteFile), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kFlag, false},
+    {qv::SVC_MOVE_FILE, "SVC_MOVE_FILE", QV_HANDLER(HandleMoveFile), HalfUse::kAtom, 256, HalfUse::kAtom, 256, kFlag, false},
+    {qv::SVC_CREATE_FILE, "SVC_CREATE_FILE", QV_HANDLER(HandleCreateFile), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kZeroOrMinusOne, false},
+    {qv::SVC_FIND_FIRST, "SVC_FIND_FIRST", QV_HANDLER(HandleFind), HalfUse::kAtom, 256, HalfUse::kMask, 0, kAtomResult, false},
+    {qv::SVC_FIND_NEXT, "SVC_FIND_NEXT", QV_HANDLER(HandleFind), HalfUse::kUnused, 0, HalfUse::kMask, 0, kAtomResult, false},
+    {qv::SVC_FIND_CLOSE, "SVC_FIND_CLOSE", QV_HANDLER(HandleFindClose), HalfUse::kUnused, 0, HalfUse::kUnused, 0, kNothing, false},
+    {qv::SVC_FILE_INFO, "SVC_FILE_INFO", QV_HANDLER(HandleFileInfo), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kAtomResult, false},
+    {qv::SVC_REMOVE_DIR, "SVC_REMOVE_DIR", QV_HANDLER(HandleRemoveDir), HalfUse::kAtom, 256, HalfUse::kUnused, 0, kFlag, false},
+    {qv::SVC_REG_QUERY, "SVC_REG_QUERY", QV_HANDLER(HandleRegQuery), HalfUse::kAtom, 256, HalfUse::kAtom, 256, kAtomResult, false},
+    {qv::SVC_REG_SET, "SVC_REG_SET", QV_HANDLER(HandleRegSet), HalfUse::kAtom, 256, HalfUse::kAtom, 256, kOneOrZero, false},
+    {qv::SVC_REG_DELETE_KEY, "SVC_REG_DELETE_KEY", QV_HANDLER(HandleRegDeleteKey), HalfUse::kAtom, 256, HalfUse::kAtom, 256, kOneOrZero, false},
+    {qv::SVC_NET_DIALOG, "SVC_NET_DIALOG", QV_HANDLER(HandleNetDialog), HalfUse::kWindow, 0, HalfUse::kSelector, 0, kNothing, true},
+    {qv::SVC_LOCAL_TO_UTC, "SVC_LOCAL_TO_UTC", QV_HANDLER(HandleStampConversion), HalfUse::kAtom, 32, HalfUse::kUnused, 0, kAtomResult, false},
+    {qv::SVC_UTC_TO_LOCAL, "SVC_UTC_TO_LOCAL", QV_HANDLER(HandleStampConversion), HalfUse::kAtom, 32, HalfUse::kUnused, 0, kAtomResult, false},
 };
 
 const uint32_t kRequestKindCount = sizeof kRequestKinds / sizeof kRequestKinds[0];

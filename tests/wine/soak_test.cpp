@@ -1,0 +1,405 @@
+// Services under a long mixed load: successes and failures, zero atoms,
+// atoms that name nothing, the longest texts, posted requests and requests
+// nested inside an open dialog. Afterwards the service still answers, no
+// argument atom is left behind, and every result atom was the only one made
+// for its request. Several services side by side answer only their own
+// hosts, and a host window that vanishes does not disturb its service.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "channel/commands.h"
+#include "tests/fuzz/request_kinds.h"
+#include "tests/wine/support/wine_support.h"
+
+namespace qvtest {
+namespace {
+
+using qvhost::Client;
+
+// Atom values at the top of the string range: the table hands out its
+// lowest free slots, so these name nothing.
+const uint16_t kUnusedAtomBase = 0xFF00;
+
+std::string Tag() { return std::to_string(GetCurrentProcessId()); }
+
+bool NamesText(ATOM atom, const std::string& text) {
+  char buffer[256];
+  UINT n = GlobalGetAtomNameA(atom, buffer, sizeof buffer);
+  return n == text.size() && lstrcmpiA(buffer, text.c_str()) == 0;
+}
+
+std::string TempRoot() {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string root = temp;
+  if (!root.empty() && root.back() == '\\') root.pop_back();
+  return root + "\\qvsoak-" + Tag();
+}
+
+void WriteFile(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    DWORD n;
+    ::WriteFile(h, "soak", 4, &n, nullptr);
+    CloseHandle(h);
+  }
+}
+
+void RemoveTree(const std::string& dir) {
+  WIN32_FIND_DATAA entry;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &entry);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = dir + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(h, &entry));
+    FindClose(h);
+  }
+  RemoveDirectoryA(dir.c_str());
+}
+
+// One request as the host builds it: the texts of its atom halves (empty
+// for none) or raw half values.
+struct Request {
+  uint32_t code;
+  std::string lowText, highText;
+  bool lowRaw = false, highRaw = false;
+  uint16_t low = 0, high = 0;
+};
+
+// Drives one service with requests drawn from a seeded generator and checks
+// each one's atoms and result.
+class Load {
+ public:
+  Load(Client& client, const std::string& root, const std::string& name, unsigned seed)
+      : c_(client), root_(root), name_(name), rng_(seed) {
+    key_ = "Software\\QuorvelSoak-" + Tag() + "-" + name;
+  }
+
+  // Learns which codes the service serves: a served code takes its
+  // argument atoms.
+  void Probe() {
+    served_.assign(kRequestKindCount, true);
+    for (const RequestKind& kind : kRequestKinds) {
+      if (kind.opensDialog || kind.low != HalfUse::kAtom) continue;
+      std::string text = "probe-" + name_ + "-" + Tag() + "-" + kind.name;
+      ATOM atom = qvhost::AddText(text);
+      uint32_t result = 0;
+      ASSERT_TRUE(c_.Send(kind.code, qv::MakeLParam(atom, 0), &result)) << kind.name;
+      served_[kind.code] = !NamesText(atom, text);
+      if (!served_[kind.code]) GlobalDeleteAtom(atom);
+      if ((kind.results & kAtomResult) && result) GlobalDeleteAtom(static_cast<ATOM>(result));
+    }
+    served_[0] = served_[qv::SVC_ANNOUNCE] = served_[qv::SVC_QUIT] = false;
+  }
+  bool Served(uint32_t code) const { return code < served_.size() && served_[code]; }
+
+  Request Next() {
+    static const uint32_t kCodes[] = {0,  1,  2,  3,  4,  5,  9,  10, 11, 12, 13, 14, 14, 15, 15,
+                                      15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 0xFFFFFFFFu, 2, 3, 17};
+    Request r;
+    r.code = kCodes[rng_() % (sizeof kCodes / sizeof kCodes[0])];
+    if (rng_() % 5000 == 0) r.code = qv::SVC_NET_DIALOG;  // returns at once without a network
+    int form = static_cast<int>(rng_() % 10);
+    switch (form) {
+      case 0:  // zero halves
+        r.lowRaw = r.highRaw = true;
+        break;
+      case 1:  // atoms that name nothing
+        r.lowRaw = r.highRaw = true;
+        r.low = static_cast<uint16_t>(kUnusedAtomBase + rng_() % 0xFF);
+        r.high = static_cast<uint16_t>(kUnusedAtomBase + rng_() % 0xFF);
+        break;
+      case 2:  // the longest texts
+        r.lowText = Longest('w');
+        r.highText = Longest('v');
+        break;
+      case 3:
+      case 4:
+        Texts(r, false);
+        break;
+      default:
+        Texts(r, true);
+    }
+    const RequestKind* kind = FindRequestKind(r.code);
+    if (kind && kind->high == HalfUse::kMask) {
+      static const uint16_t kMasks[] = {0, 0x10, 0x37, 0x8010, 0x8037, 0x27};
+      r.highRaw = true;
+      r.high = kMasks[rng_() % 6];
+    }
+    if (kind && kind->high == HalfUse::kSelector) {
+      r.highRaw = true;
+      r.high = static_cast<uint16_t>(rng_() % 2);
+    }
+    if (kind && kind->low == HalfUse::kWindow) {
+      r.lowRaw = true;
+      r.low = 0;
+    }
+    return r;
+  }
+
+  // Sends (or posts) one request and checks what it left.
+  void Serve(const Request& r, bool post) {
+    const RequestKind* kind = FindRequestKind(r.code);
+    ATOM low = r.lowRaw ? r.low : qvhost::AddText(r.lowText);
+    ATOM high = r.highRaw ? r.high : qvhost::AddText(r.highText);
+    uint32_t lParam = qv::MakeLParam(low, high);
+    bool takesLow = kind && Served(r.code) && kind->low == HalfUse::kAtom;
+    bool takesHigh = kind && Served(r.code) && kind->high == HalfUse::kAtom;
+    if (post) {
+      ASSERT_TRUE(c_.Post(r.code, lParam));
+      ++posted_;
+      if (!r.lowRaw && low) (takesLow ? postedTaken_ : postedKept_).push_back({low, r.lowText});
+      if (!r.highRaw && high && high != low)
+        (takesHigh ? postedTaken_ : postedKept_).push_back({high, r.highText});
+      return;
+    }
+    uint32_t result = 0;
+    ASSERT_TRUE(c_.Send(r.code, lParam, &result)) << name_ << ": request " << r.code << " timed out";
+    ++sent_;
+    // Argument atoms: taken by a served code, left alone otherwise.
+    CheckArgument(low, r.lowRaw, r.lowText, takesLow, r.code);
+    if (high != low) CheckArgument(high, r.highRaw, r.highText, takesHigh, r.code);
+    CheckResult(kind, r.code, result);
+  }
+
+  // Waits until the service has served every posted request, then checks
+  // their atoms.
+  void Drain() {
+    uint32_t ignored;
+    for (int i = 0; i < 500; ++i) {
+      bool pending = false;
+      for (const auto& a : postedTaken_) pending = pending || NamesText(a.first, a.second);
+      if (!pending) break;
+      c_.Send(0, 0, &ignored);
+      Sleep(10);
+    }
+    for (const auto& a : postedTaken_)
+      EXPECT_FALSE(NamesText(a.first, a.second)) << name_ << ": posted argument \"" << a.second
+                                                  << "\" was not taken";
+    for (const auto& a : postedKept_) {
+      EXPECT_TRUE(NamesText(a.first, a.second)) << name_ << ": an unread half was deleted";
+      GlobalDeleteAtom(a.first);
+    }
+    postedTaken_.clear();
+    postedKept_.clear();
+  }
+
+  // The service still answers a request whose result is known.
+  void CheckAnswers() {
+    std::string path = root_ + "\\no-such-" + name_;
+    if (Served(qv::SVC_LONG_PATH)) {
+      EXPECT_EQ(path, c_.TextRequest(qv::SVC_LONG_PATH, path)) << name_;
+    } else {
+      uint32_t result = 1;
+      EXPECT_TRUE(c_.Send(0, 0, &result)) << name_;
+      EXPECT_EQ(0u, result);
+    }
+  }
+
+  void CleanUp() { RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str()); }
+
+  size_t sent() const { return sent_; }
+  size_t posted() const { return posted_; }
+
+ private:
+  std::string Longest(char fill) {
+    std::string text = root_ + "\\";
+    text.resize(255, fill);
+    return text;
+  }
+
+  void Texts(Request& r, bool ok) {
+    const std::string& R = root_;
+    unsigned k = rng_() % 4, j = rng_() % 4;
+    std::string key = "C" + key_;
+    switch (r.code) {
+      case qv::SVC_LONG_PATH:
+      case qv::SVC_SHORT_PATH:
+      case qv::SVC_FILE_DOS_TIME:
+      case qv::SVC_FILE_INFO:
+        r.lowText = ok ? (k < 2 ? R + "\\sub\\b.txt" : R + "\\a.txt") : R + "\\missing\\x.txt";
+        break;
+      case qv::SVC_DISK_TOTAL:
+      case qv::SVC_DISK_FREE:
+        r.lowText = ok ? "C:\\" : "Q:\\nothing-" + name_;
+        break;
+      case qv::SVC_MAKE_DIR:
+      case qv::SVC_REMOVE_DIR:
+        r.lowText = (ok ? R : R + "\\missing") + "\\m" + std::to_string(k);
+        break;
+      case qv::SVC_DELETE_FILE:
+      case qv::SVC_CREATE_FILE:
+        r.lowText = (ok ? R : R + "\\missing") + "\\c" + std::to_string(k) + ".txt";
+        break;
+      case qv::SVC_MOVE_FILE:
+        r.lowText = R + "\\c" + std::to_string(k) + ".txt";
+        r.highText = R + "\\c" + std::to_string(j) + ".txt";
+        break;
+      case qv::SVC_FIND_FIRST:
+        r.lowText = ok ? (k < 2 ? R + "\\*.*" : R + "\\sub\\*") : R + "\\missing\\*";
+        break;
+      case qv::SVC_REG_QUERY:
+        r.lowText = ok ? key : "P" + key_;
+        r.highText = k < 2 ? "v" + std::to_string(j) : "";
+        break;
+      case qv::SVC_REG_SET:
+        r.lowText = (ok ? key : "P" + key_) + (k < 3 ? "|v" + std::to_string(j) : "");
+        r.highText = "data " + std::to_string(rng_() % 1000) + " " + name_ + Tag();
+        break;
+      case qv::SVC_REG_DELETE_KEY:
+        r.lowText = ok ? key : "Z" + key_;
+        r.highText = "k" + std::to_string(k);
+        break;
+      case qv::SVC_LOCAL_TO_UTC:
+      case qv::SVC_UTC_TO_LOCAL:
+        r.lowText = ok ? "20240131120000" : "20230229120000";
+        break;
+      default:
+        r.lowText = "any " + name_ + Tag();
+        r.highText = "other " + name_ + Tag();
+    }
+  }
+
+  void CheckArgument(ATOM atom, bool raw, const std::string& text, bool taken, uint32_t code) {
+    if (raw || atom == 0) return;
+    bool left = NamesText(atom, text);
+    if (taken) {
+      EXPECT_FALSE(left) << name_ << ": code " << code << " left its argument \"" << text << "\"";
+    } else {
+      EXPECT_TRUE(left) << name_ << ": code " << code << " deleted a half it does not read";
+      GlobalDeleteAtom(atom);
+    }
+  }
+
+  void CheckResult(const RequestKind* kind, uint32_t code, uint32_t result) {
+    unsigned forms = kind && Served(code) ? kind->results : kNothing;
+    if (code == qv::SVC_NET_DIALOG || !kind) forms = kNothing;
+    if (forms & kAtomResult) {
+      ASSERT_LE(result, 0xFFFFu) << name_ << ": code " << code;
+      if (result == 0) return;
+      ATOM atom = static_cast<ATOM>(result);
+      std::string text = qvhost::TakeText(atom);
+      EXPECT_FALSE(text.empty()) << name_ << ": code " << code << " result atom names nothing";
+      // A text of this process's own: once the host has deleted it, no
+      // second reference may be left.
+      if (text.find(Tag()) != std::string::npos)
+        EXPECT_FALSE(NamesText(atom, text))
+            << name_ << ": code " << code << " made its result atom \"" << text << "\" twice";
+    } else if (forms & kZeroOrMinusOne) {
+      EXPECT_TRUE(result == 0 || result == 0xFFFFFFFFu) << name_ << ": code " << code << " gave " << result;
+    } else if (forms & kOneOrZero) {
+      EXPECT_LE(result, 1u) << name_ << ": code " << code;
+    } else if (forms & kNothing) {
+      EXPECT_EQ(0u, result) << name_ << ": code " << code;
+    }
+  }
+
+  Client& c_;
+  std::string root_, name_, key_;
+  std::mt19937 rng_;
+  std::vector<bool> served_;
+  std::vector<std::pair<ATOM, std::string>> postedTaken_, postedKept_;
+  size_t sent_ = 0, posted_ = 0;
+};
+
+class Soak : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = TempRoot();
+    RemoveTree(root_);
+    CreateDirectoryA(root_.c_str(), nullptr);
+    CreateDirectoryA((root_ + "\\sub").c_str(), nullptr);
+    WriteFile(root_ + "\\a.txt");
+    WriteFile(root_ + "\\sub\\b.txt");
+  }
+  void TearDown() override { RemoveTree(root_); }
+
+  // Runs n requests, one in ten posted where its result is not an atom.
+  void Run(Load& load, std::mt19937& rng, int n) {
+    for (int i = 0; i < n && !HasFatalFailure(); ++i) {
+      Request r = load.Next();
+      const RequestKind* kind = FindRequestKind(r.code);
+      bool post = rng() % 10 == 0 && kind && !(kind->results & kAtomResult);
+      load.Serve(r, post);
+    }
+  }
+
+  std::string root_;
+};
+
+TEST_F(Soak, OneServiceUnderAHundredThousandMixedRequests) {
+  Client client;
+  ASSERT_TRUE(client.Start(ServicePath()));
+  Load load(client, root_, "one", 1);
+  load.Probe();
+  std::mt19937 rng(7);
+  for (int round = 0; round < 10 && !HasFailure(); ++round) {
+    Run(load, rng, 10000);
+    load.Drain();
+  }
+  load.CheckAnswers();
+  load.CleanUp();
+  EXPECT_EQ(100000u, load.sent() + load.posted());
+  EXPECT_EQ(0, client.Quit());
+  EXPECT_TRUE(client.pending().empty()) << "notifications beyond the announcements";
+}
+
+TEST_F(Soak, ServicesSideBySideAnswerOnlyTheirOwnHosts) {
+  const int kServices = 3;
+  std::vector<std::unique_ptr<Client>> clients;
+  std::vector<std::unique_ptr<Load>> loads;
+  for (int i = 0; i < kServices; ++i) {
+    clients.emplace_back(new Client);
+    ASSERT_TRUE(clients.back()->Start(ServicePath()));
+    loads.emplace_back(new Load(*clients.back(), root_, "side" + std::to_string(i), 11 + i));
+    loads.back()->Probe();
+  }
+  std::mt19937 rng(5);
+  for (int step = 0; step < 4000 && !HasFailure(); ++step)
+    for (int i = 0; i < kServices; ++i) Run(*loads[i], rng, 1);
+  for (int i = 0; i < kServices; ++i) {
+    loads[i]->Drain();
+    loads[i]->CheckAnswers();  // a text unique to this host comes back to it
+    loads[i]->CleanUp();
+  }
+  for (int i = 0; i < kServices; ++i) {
+    clients[i]->Pump(50);
+    EXPECT_TRUE(clients[i]->pending().empty()) << "service " << i << " posted to a host not its own";
+    EXPECT_EQ(0, clients[i]->Quit()) << "service " << i;
+  }
+}
+
+TEST_F(Soak, HostWindowThatVanishesMidSession) {
+  Client client;
+  ASSERT_TRUE(client.Start(ServicePath()));
+  Load load(client, root_, "vanish", 3);
+  load.Probe();
+  std::mt19937 rng(9);
+  Run(load, rng, 1000);
+  ASSERT_TRUE(DestroyWindow(client.window()));
+  Run(load, rng, 2000);
+  load.Drain();
+  load.CheckAnswers();
+  load.CleanUp();
+  uint32_t result = 1;
+  ASSERT_TRUE(client.Send(qv::SVC_QUIT, 0, &result));
+  EXPECT_EQ(0u, result);
+  EXPECT_EQ(0, client.WaitExit()) << "the service ends normally without its host window";
+}
+
+}  // namespace
+}  // namespace qvtest
