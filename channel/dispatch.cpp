@@ -29,12 +29,12 @@ const Handler kHandlers[kLastCommand + 1] = {
     nullptr,                // SVC_FIND_CLOSE
     nullptr,                // SVC_FILE_INFO
     nullptr,                // SVC_REMOVE_DIR
-    nullptr,                // SVC_REG_QUERY
-    nullptr,                // SVC_REG_SET
-    nullptr,                // SVC_REG_DELETE_KEY
+    HandleRegQuery,         // SVC_REG_QUERY
+    HandleRegSet,           // SVC_REG_SET
+    HandleRegDeleteKey,     // SVC_REG_DELETE_KEY
     nullptr,                // SVC_NET_DIALOG
-    nullptr,                // SVC_LOCAL_TO_UTC
-    nullptr,                // SVC_UTC_TO_LOCAL
+    HandleStampConversion,  // SVC_LOCAL_TO_UTC
+    HandleStampConversion,  // SVC_UTC_TO_LOCAL
 };
 
 }  // namespace
