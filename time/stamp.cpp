@@ -55,8 +55,11 @@ bool IsValidCalendarTime(const SystemTime& st) {
 
 uint32_t HandleStampConversion(const Request& r) {
   Platform& p = r.platform;
-  char stamp[kStampBuffer];
+  // Read whole, then cut to the stamp buffer's 31 characters: a read cut
+  // short by the atom table counts as no text on some platforms.
+  char stamp[kTextBuffer];
   TakeAtomText(p, r.Low(), stamp, sizeof stamp);
+  stamp[kStampBuffer - 1] = '\0';
 
   SystemTime st;
   ParseStamp(stamp, &st);
