@@ -61,6 +61,9 @@ if(TARGET wine_time_test)
     add_test(NAME wine_time_test_${tag} COMMAND wine_time_test --gtest_brief=1)
     set_tests_properties(wine_time_test_${tag} PROPERTIES TIMEOUT 600 ENVIRONMENT TZ=${zone})
   endforeach()
+  # The runs share stamp texts, and so atoms of the one global table: one at a time.
+  set_tests_properties(wine_time_test wine_time_test_America_New_York
+    wine_time_test_Australia_Sydney PROPERTIES RESOURCE_LOCK stamp_atoms)
 endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/win32.cmake)
