@@ -14,7 +14,7 @@ struct Dos {
 };
 Dos Decode(uint32_t packed) {
   uint16_t time = static_cast<uint16_t>(packed), date = static_cast<uint16_t>(packed >> 16);
-  return {1980u + (date >> 9), (date >> 5) & 15u, date & 31u, time >> 11u, (time >> 5) & 63u,
+  return {1980u + (date >> 9), (date >> 5) & 15u, date & 31u, static_cast<unsigned>(time >> 11), (time >> 5) & 63u,
           (time & 31u) * 2};
 }
 std::string Show(uint32_t packed) {
