@@ -12,23 +12,23 @@ namespace {
 const Handler kHandlers[kLastCommand + 1] = {
     nullptr,                // 0
     nullptr,                // SVC_ANNOUNCE
-    nullptr,                // SVC_LONG_PATH
-    nullptr,                // SVC_SHORT_PATH
-    nullptr,                // SVC_DISK_TOTAL
-    nullptr,                // SVC_DISK_FREE
+    HandleLongPath,         // SVC_LONG_PATH
+    HandleShortPath,        // SVC_SHORT_PATH
+    HandleDiskSpace,        // SVC_DISK_TOTAL
+    HandleDiskSpace,        // SVC_DISK_FREE
     nullptr,                // SVC_QUIT
     nullptr,                // SVC_OPEN_DIALOG
     nullptr,                // SVC_SAVE_DIALOG
-    nullptr,                // SVC_FILE_DOS_TIME
-    nullptr,                // SVC_MAKE_DIR
-    nullptr,                // SVC_DELETE_FILE
-    nullptr,                // SVC_MOVE_FILE
-    nullptr,                // SVC_CREATE_FILE
-    nullptr,                // SVC_FIND_FIRST
-    nullptr,                // SVC_FIND_NEXT
-    nullptr,                // SVC_FIND_CLOSE
-    nullptr,                // SVC_FILE_INFO
-    nullptr,                // SVC_REMOVE_DIR
+    HandleFileDosTime,      // SVC_FILE_DOS_TIME
+    HandleMakeDir,          // SVC_MAKE_DIR
+    HandleDeleteFile,       // SVC_DELETE_FILE
+    HandleMoveFile,         // SVC_MOVE_FILE
+    HandleCreateFile,       // SVC_CREATE_FILE
+    HandleFind,             // SVC_FIND_FIRST
+    HandleFind,             // SVC_FIND_NEXT
+    HandleFindClose,        // SVC_FIND_CLOSE
+    HandleFileInfo,         // SVC_FILE_INFO
+    HandleRemoveDir,        // SVC_REMOVE_DIR
     HandleRegQuery,         // SVC_REG_QUERY
     HandleRegSet,           // SVC_REG_SET
     HandleRegDeleteKey,     // SVC_REG_DELETE_KEY
