@@ -71,6 +71,7 @@ void RunService(World& w, FuzzedDataProvider& in) {
     if (w.p.windows.Exists(service)) w.SendToWindow(service, qv::kWmUser, qv::SVC_QUIT, 0);
   };
   int rc = qv::ServiceMain(w.p, World::kInstance);
+  w.SkipPosted();  // the closing announcement
   QV_CHECK(rc == 0, "exit code %d", rc);
   QV_CHECK(served, "the message loop never waited for a request");
   QV_CHECK(!w.p.windows.classRegistered, "the window class is left registered");

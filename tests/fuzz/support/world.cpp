@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "channel/dispatch.h"
+#include "fs/search.h"
 
 namespace qvfuzz {
 
@@ -21,8 +22,25 @@ const char* const kPieces[] = {
     ".", "..", "a", "B", "x.y.z", "|", "#", " ", "izbor$na.dir", "IZBOR$NA.DIR",
     "C", "L", "R", "U", "K", "D", "P", "Software", "Quorvel", "Settings", "value",
     "2024", "0229", "1601", "0101", "000000", "235959", "20000102030405",
-    "99991231235959", "-1", "+5", "65536", "\t", "#12",
+    "99991231235959", "-1", "+5", "65536", "\t", "#12", "Archive", "sub",
 };
+
+// Names of the file tree; the last is a long one.
+const char* const kNames[] = {
+    "Data", "Program Files", "Archive", "report.txt", "New Report.txt", "a", "B", "x.y.z",
+    "izbor$na.dir", "sub", ".hidden", "trailing.", "n"};
+const size_t kNameCount = sizeof kNames / sizeof kNames[0];
+
+std::string TreeName(FuzzedDataProvider& in) {
+  size_t i = in.ConsumeIntegralInRange<size_t>(0, kNameCount - 1);
+  if (i == kNameCount - 1) return std::string(in.ConsumeIntegralInRange(100, 250), 'n');
+  return kNames[i];
+}
+
+const char* const kKeys[] = {"Software", "Software\\Quorvel", "Software\\Quorvel\\Settings",
+                             "Software\\Quorvel\\Settings\\Deep"};
+const qv::RegKey kRoots[] = {qv::kHkeyCurrentUser, qv::kHkeyLocalMachine, qv::kHkeyClassesRoot,
+                             qv::kHkeyUsers};
 
 bool Plain(const char* token, size_t n, uint64_t max) {
   if (n == 0 || n > 10) return false;
@@ -70,7 +88,10 @@ void Fail(const char* format, ...) {
   abort();
 }
 
-World::World() { g_log = &log_; }
+World::World() {
+  g_log = &log_;
+  qv::ResetActiveSearch();  // the last input's platform is gone
+}
 
 std::string World::MakeText(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 7)) {
@@ -100,6 +121,23 @@ std::string World::MakeText(FuzzedDataProvider& in) {
       }
       return record;
     }
+    case 4: {
+      // A path into the tree, maybe with wildcards at its end.
+      std::string path = in.ConsumeBool() ? "C:" : (in.ConsumeBool() ? "D:" : "");
+      int levels = in.ConsumeIntegralInRange(0, 9);
+      for (int i = 0; i < levels; ++i) path += "\\" + TreeName(in);
+      static const char* const kEnds[] = {"", "", "\\*.*", "\\*", "\\*.txt", "\\?", "\\", "\\.."};
+      path += kEnds[in.ConsumeIntegralInRange(0, 7)];
+      return path;
+    }
+    case 5: {
+      // A key path text, maybe with a value name.
+      static const char kLetters[] = "CcLRUKDP 1";
+      std::string text(1, kLetters[in.ConsumeIntegralInRange<size_t>(0, sizeof kLetters - 2)]);
+      text += kKeys[in.ConsumeIntegralInRange<size_t>(0, 3)];
+      if (in.ConsumeBool()) text += in.ConsumeBool() ? "|value" : "|";
+      return text;
+    }
     default: {
       std::string text;
       int pieces = in.ConsumeIntegralInRange(1, 8);
@@ -115,6 +153,70 @@ void World::Shape(FuzzedDataProvider& in) {
   static const int32_t kDeltas[] = {0, 30, 60, 120};
   p.clock.daylightDeltaMinutes = kDeltas[in.ConsumeIntegralInRange(0, 3)];
   p.clock.daylightInForce = in.ConsumeBool();
+  p.files.now = qv::FromU64(in.ConsumeIntegral<uint64_t>() >> in.ConsumeIntegralInRange(0, 63));
+
+  // The file tree: entries below C: (and D:), of any attributes, sizes and
+  // times, with or without short names of their own.
+  std::vector<std::string> dirs = {"C:"};
+  bool driveD = in.ConsumeBool();
+  if (driveD) {
+    p.files.AddDrive('D');
+    dirs.push_back("D:");
+  }
+  int entries = in.ConsumeIntegralInRange(0, 16);
+  for (int i = 0; i < entries; ++i) {
+    std::string path = dirs[in.ConsumeIntegralInRange<size_t>(0, dirs.size() - 1)] + "\\" + TreeName(in);
+    bool directory = in.ConsumeIntegralInRange(0, 2) == 0;
+    qv::FileSpec spec = directory ? qv::MemoryFiles::DirectorySpec() : qv::FileSpec();
+    if (in.ConsumeBool()) spec.attributes = in.ConsumeIntegral<uint8_t>() | (directory ? 0x10u : 0u);
+    spec.size = in.ConsumeBool() ? in.ConsumeIntegral<uint64_t>() : in.ConsumeIntegral<uint16_t>();
+    spec.created = qv::FromU64(in.ConsumeBool() ? 0 : in.ConsumeIntegral<uint64_t>() >> 2);
+    spec.written = qv::FromU64(in.ConsumeBool() ? 0 : in.ConsumeIntegral<uint64_t>() >> 2);
+    static const char* const kShort[] = {nullptr, nullptr, "", "REPORT~1.TXT", "DATA"};
+    spec.shortName = kShort[in.ConsumeIntegralInRange(0, 4)];
+    bool made = directory ? p.files.AddDirectory(path, spec) : p.files.AddFile(path, spec);
+    if (made && directory && path.size() < 200) dirs.push_back(path);
+  }
+  for (char drive : {'C', 'D'}) {
+    if (drive == 'D' && !driveD) continue;
+    qv::MemoryDisk& disk = p.files.Disk(drive);
+    disk.extendedFails = in.ConsumeBool();
+    disk.totalBytes = in.ConsumeIntegral<uint64_t>();
+    disk.totalFreeBytes = in.ConsumeIntegral<uint64_t>();
+    disk.clusterFails = in.ConsumeBool();
+    disk.sectorsPerCluster = in.ConsumeIntegral<uint32_t>();
+    disk.bytesPerSector = in.ConsumeIntegral<uint32_t>();
+    disk.freeClusters = in.ConsumeIntegral<uint32_t>();
+    disk.totalClusters = in.ConsumeIntegral<uint32_t>();
+  }
+  p.files.kernelLoads = in.ConsumeIntegralInRange(0, 7) != 0;
+  p.files.hasDiskFreeSpaceEx = in.ConsumeIntegralInRange(0, 3) != 0;
+
+  // The registry: keys and values of every type, some refusing access.
+  int values = in.ConsumeIntegralInRange(0, 8);
+  for (int i = 0; i < values; ++i) {
+    qv::RegKey root = kRoots[in.ConsumeIntegralInRange(0, 3)];
+    std::string key = kKeys[in.ConsumeIntegralInRange<size_t>(0, 3)];
+    std::string name = in.ConsumeBool() ? "" : "value";
+    switch (in.ConsumeIntegralInRange(0, 4)) {
+      case 0:
+        p.registry.CreateKey(root, key);
+        break;
+      case 1:
+        p.registry.SetString(root, key, name, std::string(in.ConsumeIntegralInRange(0, 300), 's'));
+        break;
+      case 2:
+        p.registry.SetDword(root, key, name, in.ConsumeIntegral<uint32_t>());
+        break;
+      case 3:
+        p.registry.SetValue(root, key, name, in.ConsumeIntegral<uint8_t>(),
+                            in.ConsumeRandomLengthString(300));
+        break;
+      default:
+        p.registry.RefuseAccess(root, key, in.ConsumeIntegral<uint32_t>());
+    }
+  }
+  if (in.ConsumeIntegralInRange(0, 15) == 0) p.registry.setValueError = 5;
 }
 
 qv::Atom World::AddHostAtom(const std::string& text) {
@@ -297,7 +399,16 @@ void World::CheckAtoms(const char* after) const {
            p.atoms.Count(), refs_.size());
 }
 
-void World::CheckHandles(const char*) const {}
+void World::CheckHandles(const char* after) const {
+  size_t searches = qv::ActiveSearch.handle != qv::kInvalidHandle ? 1 : 0;
+  QV_CHECK(p.files.OpenSearchCount() == searches, "%s: %zu searches open, ActiveSearch holds %zu",
+           after, p.files.OpenSearchCount(), searches);
+  QV_CHECK(p.files.OpenFileCount() == 0, "%s: %zu file handles open", after,
+           p.files.OpenFileCount());
+  QV_CHECK(p.files.ModuleReferences() == 0, "%s: a module is left loaded", after);
+  QV_CHECK(p.registry.OpenKeyCount() == 0, "%s: %zu registry keys open", after,
+           p.registry.OpenKeyCount());
+}
 
 void World::Close() {
   const qvtest::RequestKind* close = qvtest::FindRequestKind(qv::SVC_FIND_CLOSE);
