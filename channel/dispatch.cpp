@@ -17,8 +17,8 @@ const Handler kHandlers[kLastCommand + 1] = {
     nullptr,                // SVC_DISK_TOTAL
     nullptr,                // SVC_DISK_FREE
     nullptr,                // SVC_QUIT
-    nullptr,                // SVC_OPEN_DIALOG
-    nullptr,                // SVC_SAVE_DIALOG
+    HandleFileDialog,       // SVC_OPEN_DIALOG
+    HandleFileDialog,       // SVC_SAVE_DIALOG
     nullptr,                // SVC_FILE_DOS_TIME
     nullptr,                // SVC_MAKE_DIR
     nullptr,                // SVC_DELETE_FILE
@@ -32,7 +32,7 @@ const Handler kHandlers[kLastCommand + 1] = {
     nullptr,                // SVC_REG_QUERY
     nullptr,                // SVC_REG_SET
     nullptr,                // SVC_REG_DELETE_KEY
-    nullptr,                // SVC_NET_DIALOG
+    HandleNetDialog,        // SVC_NET_DIALOG
     nullptr,                // SVC_LOCAL_TO_UTC
     nullptr,                // SVC_UTC_TO_LOCAL
 };
