@@ -128,10 +128,10 @@ void FormResultPath(Platform& p, bool directoryMode, const char* fileBuffer, cha
     n = p.GetShortPathNameA(fileBuffer, result, kTextBuffer);
     if (created) p.DeleteFileA(fileBuffer);
     if (n != 0 && n < kTextBuffer) {
-      ptrdiff_t cut = LastIndexOf(result, '\\');
-      result[cut < 0 ? 0 : cut] = '\0';
-      ptrdiff_t last = LastIndexOf(fileBuffer, '\\');
-      AppendText(result, kTextBuffer, fileBuffer + (last < 0 ? 0 : last));
+      // The short directory with its backslash, then the long last
+      // component; a bare name keeps the separator too.
+      result[LastIndexOf(result, '\\') + 1] = '\0';
+      AppendText(result, kTextBuffer, fileBuffer + FileNameOffset(fileBuffer));
     }
   }
   // No short form: the path as the dialog gave it still names the choice.

@@ -32,7 +32,7 @@ class DialogPlatform : public qv::MemoryPlatform {
 
 class DialogRequest : public ::testing::Test {
  protected:
-  static const qv::Instance kInstance = 0x400000;
+  static constexpr qv::Instance kInstance = 0x400000;
   DialogPlatform p;
 
   struct Reply {
