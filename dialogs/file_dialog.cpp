@@ -85,10 +85,9 @@ void PrepareFileBuffer(Platform& p, char* name, const char* directory, char* fil
   }
   if (directory[0] != '\0') {
     char joined[kTextBuffer];
-    size_t n = CopyText(joined, sizeof joined, directory);
-    n = AppendText(joined, sizeof joined, "\\");
-    size_t full = n + TextLength(name, kTextBuffer);
-    if (full > kAtomTextMax) {
+    CopyText(joined, sizeof joined, directory);
+    size_t n = AppendText(joined, sizeof joined, "\\");
+    if (n + TextLength(name, kTextBuffer) > kAtomTextMax) {
       // A cut path would name something else: the dialog gets the bare
       // name and opens in the initial directory all the same.
       CopyText(fileBuffer, kTextBuffer, name);
