@@ -12,29 +12,29 @@ namespace {
 const Handler kHandlers[kLastCommand + 1] = {
     nullptr,                // 0
     nullptr,                // SVC_ANNOUNCE
-    nullptr,                // SVC_LONG_PATH
-    nullptr,                // SVC_SHORT_PATH
-    nullptr,                // SVC_DISK_TOTAL
-    nullptr,                // SVC_DISK_FREE
+    HandleLongPath,         // SVC_LONG_PATH
+    HandleShortPath,        // SVC_SHORT_PATH
+    HandleDiskSpace,        // SVC_DISK_TOTAL
+    HandleDiskSpace,        // SVC_DISK_FREE
     nullptr,                // SVC_QUIT
     HandleFileDialog,       // SVC_OPEN_DIALOG
     HandleFileDialog,       // SVC_SAVE_DIALOG
-    nullptr,                // SVC_FILE_DOS_TIME
-    nullptr,                // SVC_MAKE_DIR
-    nullptr,                // SVC_DELETE_FILE
-    nullptr,                // SVC_MOVE_FILE
-    nullptr,                // SVC_CREATE_FILE
-    nullptr,                // SVC_FIND_FIRST
-    nullptr,                // SVC_FIND_NEXT
-    nullptr,                // SVC_FIND_CLOSE
-    nullptr,                // SVC_FILE_INFO
-    nullptr,                // SVC_REMOVE_DIR
-    nullptr,                // SVC_REG_QUERY
-    nullptr,                // SVC_REG_SET
-    nullptr,                // SVC_REG_DELETE_KEY
+    HandleFileDosTime,      // SVC_FILE_DOS_TIME
+    HandleMakeDir,          // SVC_MAKE_DIR
+    HandleDeleteFile,       // SVC_DELETE_FILE
+    HandleMoveFile,         // SVC_MOVE_FILE
+    HandleCreateFile,       // SVC_CREATE_FILE
+    HandleFind,             // SVC_FIND_FIRST
+    HandleFind,             // SVC_FIND_NEXT
+    HandleFindClose,        // SVC_FIND_CLOSE
+    HandleFileInfo,         // SVC_FILE_INFO
+    HandleRemoveDir,        // SVC_REMOVE_DIR
+    HandleRegQuery,         // SVC_REG_QUERY
+    HandleRegSet,           // SVC_REG_SET
+    HandleRegDeleteKey,     // SVC_REG_DELETE_KEY
     HandleNetDialog,        // SVC_NET_DIALOG
-    nullptr,                // SVC_LOCAL_TO_UTC
-    nullptr,                // SVC_UTC_TO_LOCAL
+    HandleStampConversion,  // SVC_LOCAL_TO_UTC
+    HandleStampConversion,  // SVC_UTC_TO_LOCAL
 };
 
 }  // namespace

@@ -51,6 +51,21 @@ foreach(source ${QV_WINE_TESTS})
   set_tests_properties(wine_${name} PROPERTIES TIMEOUT 600)
 endforeach()
 
+# The time conversions again in a zone west of UTC and in one of the other
+# hemisphere, so that daylight saving time is in force in one of the runs on
+# any date. A Wine process takes its zone from TZ, and the service it starts
+# shares it.
+if(TARGET wine_time_test)
+  foreach(zone America/New_York Australia/Sydney)
+    string(REPLACE "/" "_" tag ${zone})
+    add_test(NAME wine_time_test_${tag} COMMAND wine_time_test --gtest_brief=1)
+    set_tests_properties(wine_time_test_${tag} PROPERTIES TIMEOUT 600 ENVIRONMENT TZ=${zone})
+  endforeach()
+  # The runs share stamp texts, and so atoms of the one global table: one at a time.
+  set_tests_properties(wine_time_test wine_time_test_America_New_York
+    wine_time_test_Australia_Sydney PROPERTIES RESOURCE_LOCK stamp_atoms)
+endif()
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/win32.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/win32.cmake)
 endif()

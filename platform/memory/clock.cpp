@@ -61,12 +61,15 @@ FileTime MakeFileTime(int year, int month, int day, int hour, int minute, int se
 
 bool MemoryPlatform::FileTimeToLocalFileTime(const FileTime* utc, FileTime* local) {
   Call call(this, "FileTimeToLocalFileTime");
+  if (clock.shiftFails) return false;
+  // The sum wraps as on the platform; a result of 2^63 or more names no date.
   *local = FromU64(ToU64(*utc) + static_cast<uint64_t>(clock.OffsetTicks()));
   return true;
 }
 
 bool MemoryPlatform::LocalFileTimeToFileTime(const FileTime* local, FileTime* utc) {
   Call call(this, "LocalFileTimeToFileTime");
+  if (clock.shiftFails) return false;
   *utc = FromU64(ToU64(*local) - static_cast<uint64_t>(clock.OffsetTicks()));
   return true;
 }
@@ -93,8 +96,11 @@ bool MemoryPlatform::FileTimeToSystemTime(const FileTime* time, SystemTime* st) 
 
 bool MemoryPlatform::SystemTimeToFileTime(const SystemTime* st, FileTime* time) {
   Call call(this, "SystemTimeToFileTime");
-  if (st->wYear < 1601 || st->wYear > 30827 || st->wMonth < 1 || st->wMonth > 12 ||
-      st->wDay < 1 || st->wDay > DaysInMonth(st->wYear, st->wMonth) || st->wHour > 23 ||
+  unsigned lastYear = clock.lenientCalendar ? 32767 : 30827;
+  unsigned monthDays = clock.lenientCalendar && st->wMonth == 2 ? 29 : 0;
+  if (st->wYear < 1601 || st->wYear > lastYear || st->wMonth < 1 || st->wMonth > 12 ||
+      st->wDay < 1 ||
+      st->wDay > (monthDays ? monthDays : DaysInMonth(st->wYear, st->wMonth)) || st->wHour > 23 ||
       st->wMinute > 59 || st->wSecond > 59 || st->wMilliseconds > 999)
     return false;
   *time = MakeFileTime(st->wYear, st->wMonth, st->wDay, st->wHour, st->wMinute, st->wSecond,
@@ -112,7 +118,9 @@ bool MemoryPlatform::FileTimeToDosDateTime(const FileTime* time, uint16_t* dosDa
   int64_t year;
   unsigned month, day;
   CivilFromDays(days - kDays1601To1970, &year, &month, &day);
-  if (year < 1980 || year > 2107) return false;
+  // Before 1980 fails. From 2108 on the platform writes the year bits
+  // modulo 128 rather than failing (Wine 8; Windows refuses those years).
+  if (year < 1980) return false;
   unsigned hour = static_cast<unsigned>(rest / (3600 * kTicksPerSecond));
   unsigned minute = static_cast<unsigned>(rest / (60 * kTicksPerSecond) % 60);
   unsigned second = static_cast<unsigned>(rest / kTicksPerSecond % 60);

@@ -17,6 +17,13 @@ class MemoryClock {
   int32_t daylightDeltaMinutes = 60;
   bool daylightInForce = false;
 
+  // Faults and platform variants, all off by default.
+  // Both shifts between UTC and local time fail.
+  bool shiftFails = false;
+  // SystemTimeToFileTime as Wine 8 has it: 29 February passes in every
+  // year, and years up to 32767 pass.
+  bool lenientCalendar = false;
+
   int64_t OffsetTicks() const;  // the offset in force, in 100 ns units
 };
 

@@ -22,4 +22,20 @@ std::string UniqueName(const char* stem) {
   return std::string(stem) + "-" + std::to_string(++g_counter);
 }
 
+std::string MakeScratchDirectory(const char* stem) {
+  std::string path = "C:\\" + UniqueName(stem);
+  static_cast<qv::MemoryPlatform&>(ContractPlatform()).files.AddDirectory(path);
+  return path;
+}
+
+void RemoveScratchDirectory(const std::string& path) {
+  static_cast<qv::MemoryPlatform&>(ContractPlatform()).files.RemoveTree(path);
+}
+
+bool MakeSizedFile(const std::string& path, uint64_t size) {
+  qv::FileSpec spec;
+  spec.size = size;
+  return static_cast<qv::MemoryPlatform&>(ContractPlatform()).files.AddFile(path, spec);
+}
+
 }  // namespace qvtest

@@ -21,6 +21,14 @@ void ResetContractPlatform();
 // processes share (the global atom table, the registry, the disk).
 std::string UniqueName(const char* stem);
 
+// A fresh directory under C:\ for file cases, unique to the process and
+// call; RemoveScratchDirectory deletes it with all it holds. Both work
+// beside the interface under test.
+std::string MakeScratchDirectory(const char* stem);
+void RemoveScratchDirectory(const std::string& path);
+// Makes a file holding size bytes, beside the interface under test.
+bool MakeSizedFile(const std::string& path, uint64_t size);
+
 class ContractTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetContractPlatform(); }
