@@ -286,17 +286,22 @@ TEST_F(FileDialogTest, SaveAsExistingFileLeavesItUntouched) {
 TEST_F(FileDialogTest, RequestsAreAnsweredWhileTheDialogIsOpen) {
   HWND service = client.service();
   bool stillOpen = false;
-  DWORD_PTR answer = 1;
+  std::string longForm;
+  std::string shortDir = ShortForm(dir);
+  ASSERT_NE(dir.size(), shortDir.size()) << "the directory has a short form of its own";
   Texts t;
   t.file = "izbor$na.dir";
   Reply r = Run(qv::SVC_OPEN_DIALOG, t, [&](HWND dialog, Seen* s) {
+    DWORD_PTR answer = 0;
     s->answeredWhileOpen =
-        SendMessageTimeoutA(service, WM_USER, 0, 0, SMTO_NORMAL, 10000, &answer) != 0;
+        SendMessageTimeoutA(service, WM_USER, qv::SVC_LONG_PATH, AddText(shortDir),
+                            SMTO_NORMAL, 10000, &answer) != 0;
+    longForm = qvhost::TakeText(static_cast<ATOM>(answer));
     stillOpen = IsWindow(dialog) != 0;
     qvhost::PressButton(dialog, IDCANCEL);
   });
   EXPECT_TRUE(seen.answeredWhileOpen);
-  EXPECT_EQ(0u, answer);
+  EXPECT_EQ(0, lstrcmpiA(dir.c_str(), longForm.c_str())) << longForm;
   EXPECT_TRUE(stillOpen) << "answered before the dialog closed";
   EXPECT_FALSE(r.confirmed);
   EXPECT_EQ("izbor$na.dir", r.path) << "directory mode keeps the buffer as it stands";
