@@ -17,8 +17,8 @@ const Handler kHandlers[kLastCommand + 1] = {
     HandleDiskSpace,        // SVC_DISK_TOTAL
     HandleDiskSpace,        // SVC_DISK_FREE
     nullptr,                // SVC_QUIT
-    nullptr,                // SVC_OPEN_DIALOG
-    nullptr,                // SVC_SAVE_DIALOG
+    HandleFileDialog,       // SVC_OPEN_DIALOG
+    HandleFileDialog,       // SVC_SAVE_DIALOG
     HandleFileDosTime,      // SVC_FILE_DOS_TIME
     HandleMakeDir,          // SVC_MAKE_DIR
     HandleDeleteFile,       // SVC_DELETE_FILE
@@ -32,7 +32,7 @@ const Handler kHandlers[kLastCommand + 1] = {
     HandleRegQuery,         // SVC_REG_QUERY
     HandleRegSet,           // SVC_REG_SET
     HandleRegDeleteKey,     // SVC_REG_DELETE_KEY
-    nullptr,                // SVC_NET_DIALOG
+    HandleNetDialog,        // SVC_NET_DIALOG
     HandleStampConversion,  // SVC_LOCAL_TO_UTC
     HandleStampConversion,  // SVC_UTC_TO_LOCAL
 };

@@ -1,0 +1,229 @@
+#include "dialogs/file_dialog.h"
+
+#include "channel/atom_text.h"
+#include "channel/commands.h"
+#include "channel/handlers.h"
+#include "channel/text.h"
+#include "fs/path_forms.h"
+
+namespace qv {
+
+const char kDirectoryMarker[] = "izbor$na.dir";
+const char kSelectDirTemplate[] = "SELECTDIR";
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One "%u" conversion: white space, an optional sign, at least one digit.
+// Advances *text past what it read; false when no number stands there.
+bool ScanUnsigned(const char** text, uint32_t* value) {
+  const char* s = *text;
+  while (IsSpace(*s)) ++s;
+  bool negative = false;
+  if (*s == '+' || *s == '-') {
+    negative = *s == '-';
+    ++s;
+  }
+  if (*s < '0' || *s > '9') return false;
+  uint32_t v = 0;
+  while (*s >= '0' && *s <= '9') {
+    v = v * 10u + static_cast<uint32_t>(*s - '0');
+    ++s;
+  }
+  *value = negative ? 0u - v : v;
+  *text = s;
+  return true;
+}
+
+void ClearBytes(void* data, size_t size) {
+  unsigned char* b = static_cast<unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) b[i] = 0;
+}
+
+bool HasBackslash(const char* text) { return LastIndexOf(text, '\\') >= 0; }
+
+}  // namespace
+
+int ParseDialogParams(const char* text, DialogParams* params) {
+  ClearBytes(params, sizeof *params);
+  uint16_t* const shorts[] = {&params->owner, &params->filterAtom, nullptr,
+                              &params->fileAtom, &params->directoryAtom,
+                              &params->titleAtom, nullptr, &params->defExtAtom};
+  uint32_t* const longs[] = {nullptr, nullptr, &params->filterIndex, nullptr,
+                             nullptr, nullptr, &params->flags, nullptr};
+  const char* s = text;
+  for (int field = 0; field < 8; ++field) {
+    uint32_t value = 0;
+    if (!ScanUnsigned(&s, &value)) return field;
+    if (shorts[field])
+      *shorts[field] = static_cast<uint16_t>(value);
+    else
+      *longs[field] = value;
+  }
+  return 8;
+}
+
+void ConvertFilter(char* buffer, uint32_t capacity) {
+  size_t n = 0;
+  while (n + 1 < capacity && buffer[n] != '\0') {
+    if (buffer[n] == '#') buffer[n] = '\0';
+    ++n;
+  }
+  buffer[n] = '\0';
+  // The list ends with an empty string: a text without a closing "#" needs
+  // one more NUL after its terminator.
+  if (n + 1 < capacity) buffer[n + 1] = '\0';
+}
+
+void PrepareFileBuffer(Platform& p, char* name, const char* directory, char* fileBuffer) {
+  fileBuffer[0] = '\0';
+  if (name[0] == '\0') return;
+  if (HasBackslash(name)) {
+    ExpandLongPath(p, name, fileBuffer, kTextBuffer);
+    return;
+  }
+  if (directory[0] != '\0') {
+    char joined[kTextBuffer];
+    CopyText(joined, sizeof joined, directory);
+    size_t n = AppendText(joined, sizeof joined, "\\");
+    if (n + TextLength(name, kTextBuffer) > kAtomTextMax) {
+      // A cut path would name something else: the dialog gets the bare
+      // name and opens in the initial directory all the same.
+      CopyText(fileBuffer, kTextBuffer, name);
+      return;
+    }
+    AppendText(joined, sizeof joined, name);
+    ExpandLongPath(p, joined, name, kTextBuffer);
+  }
+  FindData entry;
+  ClearBytes(&entry, sizeof entry);
+  Handle search = p.FindFirstFileA(name, &entry);
+  if (search != kInvalidHandle) {
+    p.FindClose(search);
+    entry.cFileName[sizeof entry.cFileName - 1] = '\0';
+    CopyText(fileBuffer, kTextBuffer, entry.cFileName);
+  } else {
+    CopyText(fileBuffer, kTextBuffer, name);
+  }
+}
+
+void FormResultPath(Platform& p, bool directoryMode, const char* fileBuffer, char* result) {
+  result[0] = '\0';
+  if (directoryMode) {
+    CopyText(result, kTextBuffer, fileBuffer);
+    return;
+  }
+  uint32_t n;
+  if (p.GetFileAttributesA(fileBuffer) != kInvalidFileAttributes) {
+    n = p.GetShortPathNameA(fileBuffer, result, kTextBuffer);
+  } else {
+    // Only a file that this request made is removed again: CREATE_NEW fails
+    // when anything is already there, and never truncates.
+    Handle file = p.CreateFileA(fileBuffer, kGenericWrite, 0, nullptr, kCreateNew,
+                                kFileAttributeNormal, 0);
+    bool created = file != kInvalidHandle;
+    if (created) p.CloseHandle(file);
+    n = p.GetShortPathNameA(fileBuffer, result, kTextBuffer);
+    if (created) p.DeleteFileA(fileBuffer);
+    if (n != 0 && n < kTextBuffer) {
+      // The short directory with its backslash, then the long last
+      // component; a bare name keeps the separator too.
+      result[LastIndexOf(result, '\\') + 1] = '\0';
+      AppendText(result, kTextBuffer, fileBuffer + FileNameOffset(fileBuffer));
+    }
+  }
+  // No short form: the path as the dialog gave it still names the choice.
+  if (n == 0 || n >= kTextBuffer) CopyText(result, kTextBuffer, fileBuffer);
+}
+
+uint32_t FileNameOffset(const char* path) {
+  return static_cast<uint32_t>(LastIndexOf(path, '\\') + 1);
+}
+
+uint32_t ExtensionOffset(const char* path) {
+  const char* last = path + FileNameOffset(path);
+  ptrdiff_t dot = LastIndexOf(last, '.');
+  if (dot >= 0) return static_cast<uint32_t>(last - path + dot + 1);
+  return static_cast<uint32_t>(TextLength(path, kTextBuffer));
+}
+
+uint32_t HandleFileDialog(const Request& r) {
+  Platform& p = r.platform;
+  OpenFileName ofn;
+  ClearBytes(&ofn, sizeof ofn);
+
+  char record[kTextBuffer];
+  TakeAtomText(p, r.Low(), record, sizeof record);
+  DialogParams params;
+  ParseDialogParams(record, &params);
+
+  char filter[kFilterBuffer];
+  char directory[kTextBuffer];
+  TakeAtomText(p, params.filterAtom, filter, kTextBuffer);
+  TakeAtomText(p, params.directoryAtom, directory, sizeof directory);
+  ConvertFilter(filter, sizeof filter);
+
+  char name[kTextBuffer];
+  char fileBuffer[kTextBuffer];
+  char fileTitle[kTextBuffer];
+  TakeAtomText(p, params.fileAtom, name, sizeof name);
+  fileBuffer[0] = '\0';
+  fileTitle[0] = '\0';
+
+  bool directoryMode = false;
+  if (name[0] != '\0') {
+    if (p.lstrcmpiA(name, kDirectoryMarker) == 0) {
+      directoryMode = true;
+      ofn.hInstance = r.instance;
+      ofn.lpTemplateName = kSelectDirTemplate;
+      params.flags |= kDirectoryModeFlags;
+      CopyText(fileBuffer, sizeof fileBuffer, name);
+    } else {
+      PrepareFileBuffer(p, name, directory, fileBuffer);
+    }
+  }
+
+  char title[kTextBuffer];
+  char defExt[kTextBuffer];
+  TakeAtomText(p, params.titleAtom, title, sizeof title);
+  TakeAtomText(p, params.defExtAtom, defExt, sizeof defExt);
+
+  ofn.lStructSize = kOpenFileNameSize;
+  ofn.hwndOwner = params.owner;
+  ofn.lpstrFilter = filter;
+  ofn.nFilterIndex = params.filterIndex;
+  ofn.lpstrFile = fileBuffer;
+  ofn.nMaxFile = kTextBuffer;
+  ofn.lpstrFileTitle = fileTitle;
+  ofn.nMaxFileTitle = kTextBuffer;
+  ofn.lpstrInitialDir = directory;
+  ofn.lpstrTitle = title;
+  ofn.Flags = params.flags;
+  ofn.lpstrDefExt = defExt;
+
+  bool chosen = r.code == SVC_SAVE_DIALOG ? p.GetSaveFileNameA(&ofn) : p.GetOpenFileNameA(&ofn);
+  fileBuffer[kTextBuffer - 1] = '\0';
+  fileTitle[kTextBuffer - 1] = '\0';
+
+  char path[kTextBuffer];
+  FormResultPath(p, directoryMode, fileBuffer, path);
+
+  Atom pathAtom = PutAtomText(p, path);
+  Atom titleAtom = PutAtomText(p, fileTitle);
+  const uint32_t fields[6] = {ofn.nFilterIndex, pathAtom, titleAtom, ofn.Flags,
+                              FileNameOffset(path), ExtensionOffset(path)};
+  char reply[6 * 11 + 1];
+  size_t n = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) reply[n++] = ' ';
+    n += FormatUnsigned(reply + n, fields[i], 0);
+  }
+  Atom replyAtom = PutAtomText(p, reply);
+
+  p.PostMessageA(r.High(), kWmUser, r.code,
+                 MakeLParam(replyAtom, static_cast<uint16_t>(chosen ? 1 : 0)));
+  return 0;
+}
+
+}  // namespace qv
