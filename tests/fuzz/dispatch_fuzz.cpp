@@ -52,6 +52,7 @@ void RunService(World& w, FuzzedDataProvider& in) {
     w.SkipPosted();
     QV_CHECK(!w.p.windows.shown.empty(), "the loop runs before the window is shown");
     qv::Wnd service = w.p.windows.shown[0].first;
+    w.serviceWindow = service;
     for (int i = 0; i < 24 && in.remaining_bytes() > 0; ++i) {
       uint8_t what = in.ConsumeIntegral<uint8_t>();
       if (what < 8) {

@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   qv::Atom atom = path.empty() ? 0 : w.p.atoms.Add(path.c_str());
   uint32_t result = qv::DispatchRequest(w.p, qvfuzz::World::kInstance, qv::SVC_SHORT_PATH, atom);
-  std::string got = result ? w.p.atoms.Name(static_cast<qv::Atom>(result)) : "";
+  char name[256] = "";
+  if (result) w.p.atoms.GetName(static_cast<qv::Atom>(result), name, sizeof name);  // "#n" too
+  std::string got = name;
   QV_CHECK(got == want, "short form of \"%s\" is \"%s\", expected \"%s\"", path.c_str(), got.c_str(),
            want.c_str());
   QV_CHECK(w.p.CountCalls("GetShortPathNameA") <= 2, "%zu short-form calls",

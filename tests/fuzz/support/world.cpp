@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "channel/dispatch.h"
 #include "fs/search.h"
 
@@ -217,6 +219,21 @@ void World::Shape(FuzzedDataProvider& in) {
     }
   }
   if (in.ConsumeIntegralInRange(0, 15) == 0) p.registry.setValueError = 5;
+
+  // The dialogs: what the user does in each, and requests served while
+  // one is open.
+  int dialogs = in.ConsumeIntegralInRange(0, 3);
+  for (int i = 0; i < dialogs; ++i) {
+    qv::DialogScript script;
+    script.outcome = static_cast<qv::DialogScript::Outcome>(in.ConsumeIntegralInRange(0, 2));
+    script.file = MakeText(in);
+    script.fileTitle = in.ConsumeBool() ? "report.txt" : MakeText(in);
+    if (in.ConsumeBool()) script.filterIndex = in.ConsumeIntegral<uint32_t>();
+    if (in.ConsumeBool()) script.flags = in.ConsumeIntegral<uint32_t>();
+    if (in.ConsumeBool()) script.whileOpen = [this, &in] { WhileDialogOpen(in); };
+    p.dialogs.scripts.push_back(script);
+  }
+  p.dialogs.netResult = in.ConsumeBool() ? 1222 : in.ConsumeIntegral<uint32_t>();
 }
 
 qv::Atom World::AddHostAtom(const std::string& text) {
@@ -285,7 +302,7 @@ void World::Settle(const Expectation& e, uint32_t result) {
   // The account before the result: every named argument atom loses one
   // reference per taking.
   std::map<qv::Atom, int> expected = refs_;
-  for (const auto& d : e.deletions) {
+  for (const auto& d : e.applied ? std::map<qv::Atom, int>() : e.deletions) {
     auto it = expected.find(d.first);
     if (it == expected.end()) continue;
     it->second = it->second > d.second ? it->second - d.second : 0;
@@ -303,7 +320,8 @@ void World::Settle(const Expectation& e, uint32_t result) {
   // New atoms: the result atom, and the atoms of a posted dialog reply.
   std::vector<qv::Atom> made;
   if ((forms & qvtest::kAtomResult) && result != 0) made.push_back(static_cast<qv::Atom>(result));
-  const auto& posted = p.windows.posted;
+  const auto& posted = p.attempts;
+  int unnamed = 0;  // result atoms of a reply whose record atom could not be made
   for (; postedSeen_ < posted.size(); ++postedSeen_) {
     const qv::PostedMessage& m = posted[postedSeen_];
     if (m.message == qv::kWmClose) continue;  // SVC_QUIT, served by the window procedure
@@ -311,6 +329,12 @@ void World::Settle(const Expectation& e, uint32_t result) {
              "%s: posted message 0x%X wParam %u to 0x%X", what, m.message, m.wParam, m.window);
     QV_CHECK(m.window == (e.lParam >> 16), "%s: reply went to 0x%X", what, m.window);
     qv::Atom record = static_cast<qv::Atom>(m.lParam);
+    if (record == 0) {
+      // A full table refused the record: its path and title atoms, when
+      // they were made, are named nowhere.
+      unnamed = 2;
+      continue;
+    }
     std::string text = p.atoms.Name(record);
     unsigned f[6];
     char extra;
@@ -321,6 +345,16 @@ void World::Settle(const Expectation& e, uint32_t result) {
     made.push_back(static_cast<qv::Atom>(f[1]));
     made.push_back(static_cast<qv::Atom>(f[2]));
   }
+  if (unnamed) {
+    for (uint32_t a = kFirstStringAtom; a <= 0xFFFF && unnamed > 0; ++a) {
+      qv::Atom atom = static_cast<qv::Atom>(a);
+      if (p.atoms.Exists(atom) && !refs_.count(atom) &&
+          std::find(made.begin(), made.end(), atom) == made.end()) {
+        made.push_back(atom);
+        --unnamed;
+      }
+    }
+  }
   for (qv::Atom a : made)
     if (a >= kFirstStringAtom) ++expected[a];
 
@@ -328,7 +362,7 @@ void World::Settle(const Expectation& e, uint32_t result) {
   // read in more than one way its atoms may or may not be gone.
   for (auto it = expected.begin(); it != expected.end();) {
     int actual = p.atoms.References(it->first);
-    bool mayGo = e.anyMayGo && refs_.count(it->first) && actual < it->second;
+    bool mayGo = e.anyMayGo && !e.applied && refs_.count(it->first) && actual < it->second;
     QV_CHECK(actual == it->second || mayGo,
              "%s: atom 0x%04X \"%s\" has %d references, expected %d", what, it->first,
              p.atoms.Name(it->first).c_str(), actual, it->second);
@@ -350,16 +384,58 @@ void World::Settle(const Expectation& e, uint32_t result) {
   CheckHandles(what);
 }
 
+void World::ApplyDeletions(Expectation& e, const char* what) {
+  if (e.applied) return;
+  e.applied = true;
+  for (const auto& d : e.deletions) {
+    auto it = refs_.find(d.first);
+    if (it == refs_.end()) continue;
+    int want = it->second > d.second ? it->second - d.second : 0;
+    int actual = p.atoms.References(d.first);
+    QV_CHECK(actual == want || (e.anyMayGo && actual < it->second && actual >= want),
+             "%s: atom 0x%04X has %d references when the dialog opens, expected %d", what,
+             d.first, actual, want);
+    if (actual == 0)
+      refs_.erase(it);
+    else
+      it->second = actual;
+  }
+}
+
+uint32_t World::Serve(Expectation& e, const std::function<uint32_t()>& request) {
+  open_.push_back(&e);
+  ++depth_;
+  uint32_t result = request();
+  --depth_;
+  open_.pop_back();
+  Settle(e, result);
+  return result;
+}
+
+void World::WhileDialogOpen(FuzzedDataProvider& in) {
+  // Every request in progress has taken its arguments before its dialog.
+  for (Expectation* e : open_) ApplyDeletions(*e, "a dialog request");
+  if (depth_ > 3) return;
+  int nested = in.ConsumeIntegralInRange(0, 3);
+  for (int i = 0; i < nested && in.remaining_bytes() > 0; ++i) {
+    uint32_t code = in.ConsumeIntegralInRange<uint32_t>(0, qv::kLastCommand + 1);
+    uint16_t low = PickHalf(in);
+    uint16_t high = in.ConsumeBool() ? low : PickHalf(in);
+    if (code == qv::SVC_QUIT) continue;
+    uint32_t lParam = qv::MakeLParam(low, high);
+    if (serviceWindow)
+      SendToWindow(serviceWindow, qv::kWmUser, code, lParam);
+    else
+      Dispatch(code, lParam);
+  }
+}
+
 uint32_t World::Dispatch(uint32_t code, uint32_t lParam) {
   char line[64];
   snprintf(line, sizeof line, "%*sdispatch %u 0x%08X\n", depth_ * 2, "", code, lParam);
   log_ += line;
   Expectation e = Expect(code, lParam);
-  ++depth_;
-  uint32_t result = qv::DispatchRequest(p, kInstance, code, lParam);
-  --depth_;
-  Settle(e, result);
-  return result;
+  return Serve(e, [&] { return qv::DispatchRequest(p, kInstance, code, lParam); });
 }
 
 uint32_t World::SendToWindow(qv::Wnd window, uint32_t message, uint32_t code, uint32_t lParam) {
@@ -384,11 +460,7 @@ uint32_t World::SendToWindow(qv::Wnd window, uint32_t message, uint32_t code, ui
     return 0;
   }
   Expectation e = Expect(code, lParam);
-  ++depth_;
-  uint32_t result = p.windows.Send(window, message, code, lParam);
-  --depth_;
-  Settle(e, result);
-  return result;
+  return Serve(e, [&] { return p.windows.Send(window, message, code, lParam); });
 }
 
 void World::CheckAtoms(const char* after) const {

@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,13 +27,25 @@ namespace qvfuzz {
     if (!(cond)) ::qvfuzz::Fail(__VA_ARGS__); \
   } while (0)
 
+// The in-memory platform with every post attempt kept, whatever window it
+// names: the in-memory windows are not 16-bit handles, so a reply window in
+// a request's high half never exists here.
+class FuzzPlatform : public qv::MemoryPlatform {
+ public:
+  std::vector<qv::PostedMessage> attempts;
+  bool PostMessageA(qv::Wnd window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
+    attempts.push_back({window, message, wParam, lParam});
+    return MemoryPlatform::PostMessageA(window, message, wParam, lParam);
+  }
+};
+
 class World {
  public:
   static const qv::Instance kInstance = 0x400000;
 
   World();
 
-  qv::MemoryPlatform p;
+  FuzzPlatform p;
 
   // Shapes the clock, the file tree and the registry from the input.
   void Shape(FuzzedDataProvider& in);
@@ -59,12 +72,13 @@ class World {
   void CheckHandles(const char* after) const;
 
   // Takes what has been posted so far as accounted for (the announcements).
-  void SkipPosted() { postedSeen_ = p.windows.posted.size(); }
+  void SkipPosted() { postedSeen_ = p.attempts.size(); }
 
   // Ends an open directory search so that the next input starts clean.
   void Close();
 
   std::vector<qv::Atom> pool;  // atoms the input may name
+  qv::Wnd serviceWindow = 0;   // set while requests go through the window
 
  private:
   // Before a request: what it may delete. After: the account updated from
@@ -74,15 +88,23 @@ class World {
     uint32_t lParam;
     std::map<qv::Atom, int> deletions;  // atom -> times the request takes it
     bool anyMayGo;  // a record that readings may take apart differently
+    bool applied = false;  // the deletions are in the account already
   };
   Expectation Expect(uint32_t code, uint32_t lParam) const;
   void Settle(const Expectation& e, uint32_t result);
+  // Brings the account up to the deletions of e, checked against the table.
+  void ApplyDeletions(Expectation& e, const char* what);
+  // Serves a request whose expectation is e (nested dialogs see it open).
+  uint32_t Serve(Expectation& e, const std::function<uint32_t()>& request);
+  // Runs while a scripted dialog is open: a few nested requests.
+  void WhileDialogOpen(FuzzedDataProvider& in);
   void TakeResultAtom(qv::Atom atom, const char* what);
 
   std::map<qv::Atom, int> refs_;  // live string atoms and their references
   std::string log_;                // the requests so far, for reports
   int depth_ = 0;                  // nesting of requests inside dialogs
   size_t postedSeen_ = 0;          // posted messages already accounted for
+  std::vector<Expectation*> open_;  // requests in progress, outermost first
 };
 
 }  // namespace qvfuzz
