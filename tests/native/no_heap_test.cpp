@@ -12,6 +12,7 @@
 #include "app/service.h"
 #include "channel/commands.h"
 #include "channel/dispatch.h"
+#include "fs/search.h"
 #include "platform/memory/memory_platform.h"
 #include "tests/fuzz/request_kinds.h"
 
@@ -143,7 +144,6 @@ const Variant kVariants[] = {
     {"default value", "CSoftware\\Quorvel", nullptr, 0},
     {"stamp", "20240131120000", nullptr, 0},
     {"bad stamp", "2023022912000099", nullptr, 0},
-    {"dialog record", "0 0 1 0 0 0 0 0", nullptr, 0},
     {"disk root", "C:\\", nullptr, 0},
 };
 
@@ -153,7 +153,21 @@ class NoHeap : public ::testing::Test {
 #if defined(QV_SANITIZED_ALLOCATOR)
     GTEST_SKIP() << "the sanitizer's allocator cannot be replaced to count";
 #endif
+    qv::ResetActiveSearch();
+    // Entries for the requests to find: files, a directory, a read-only
+    // file, one without a short name of its own.
+    p.files.AddDirectory("C:\\Data");
+    p.files.AddDirectory("C:\\Data\\Program Files");
+    p.files.AddFile("C:\\Data\\report.txt");
+    qv::FileSpec readOnly;
+    readOnly.attributes = qv::kFileAttributeReadOnly | qv::kFileAttributeHidden;
+    p.files.AddFile("C:\\Data\\moved.txt", readOnly);
+    p.files.AddFile("C:\\Data\\Program Files\\a long file name.txt");
+    p.registry.SetString(qv::kHkeyCurrentUser, "Software\\Quorvel", "Name", "value");
+    p.registry.SetString(qv::kHkeyCurrentUser, "Software\\Quorvel", "", "default");
   }
+  void TearDown() override { qv::ResetActiveSearch(); }
+
   qv::MemoryPlatform p;
 
   // The host's part: an argument atom added before the request, outside
@@ -161,10 +175,58 @@ class NoHeap : public ::testing::Test {
   uint16_t HostAtom(const char* text) { return text ? p.atoms.Add(text) : 0; }
 
   uint32_t LParamFor(const RequestKind& kind, const Variant& v) {
+    if (kind.opensDialog && kind.low == HalfUse::kAtom) return DialogLParam(v);
     uint16_t low = kind.low == HalfUse::kAtom ? HostAtom(v.low) : 0;
     uint16_t high = kind.high == HalfUse::kAtom ? HostAtom(v.high) : v.rawHigh;
     return qv::MakeLParam(low, high);
   }
+
+  // A parameter record naming atoms for the filter, the file name (the
+  // variant's text), the directory, the title and the extension.
+  uint32_t DialogLParam(const Variant& v) {
+    std::string record = "0 " + std::to_string(HostAtom("Text#*.txt#All#*.*#")) + " 1 " +
+                         std::to_string(HostAtom(v.low)) + " " +
+                         std::to_string(HostAtom("C:\\Data")) + " " +
+                         std::to_string(HostAtom("Open")) + " 4 " +
+                         std::to_string(HostAtom("txt"));
+    return qv::MakeLParam(HostAtom(record.c_str()), 0x42);
+  }
+
+  // Scripts the coming dialogs: confirmed, cancelled and failed in turn,
+  // each serving every request kind nested while it is open (through the
+  // window procedure when a service window is given).
+  void ScriptDialogs(int count, qv::Wnd service = 0) {
+    for (int i = 0; i < count; ++i) {
+      qv::DialogScript script = i % 3 == 0   ? qv::DialogScript::Confirm("C:\\Data\\new.txt", "new.txt")
+                                : i % 3 == 1 ? qv::DialogScript::Cancel()
+                                             : qv::DialogScript::Fail();
+      script.whileOpen = [this, service] { Nested(service); };
+      p.dialogs.scripts.push_back(script);
+    }
+  }
+
+  // Requests served while a dialog is open: the modal loop dispatches them
+  // into the window procedure, which is the service's own code again.
+  void Nested(qv::Wnd service) {
+    bool was = g_counting;
+    g_counting = false;
+    int depth = qv::g_memoryPlatformDepth;
+    for (const RequestKind& kind : kRequestKinds) {
+      if (kind.opensDialog || kind.code == qv::SVC_QUIT) continue;
+      uint32_t lParam = LParamFor(kind, kVariants[1]);
+      qv::g_memoryPlatformDepth = 0;
+      g_counting = was;
+      uint32_t result = service ? p.windows.Send(service, qv::kWmUser, kind.code, lParam)
+                                : qv::DispatchRequest(p, kInstance, kind.code, lParam);
+      g_counting = false;
+      qv::g_memoryPlatformDepth = depth;
+      if ((kind.results & kAtomResult) && result) p.atoms.Delete(static_cast<Atom>(result));
+      ++nested_;
+    }
+    g_counting = was;
+  }
+
+  size_t nested_ = 0;
 };
 
 TEST_F(NoHeap, CounterSeesTheServicesAllocationsButNotThePlatforms) {
@@ -179,6 +241,7 @@ TEST_F(NoHeap, CounterSeesTheServicesAllocationsButNotThePlatforms) {
 }
 
 TEST_F(NoHeap, EveryRequestKindThroughTheDispatch) {
+  ScriptDialogs(3 * sizeof kVariants / sizeof kVariants[0]);
   for (const RequestKind& kind : kRequestKinds) {
     ASSERT_EQ(&kind - kRequestKinds, static_cast<ptrdiff_t>(kind.code)) << kind.name;
     for (const Variant& v : kVariants) {
@@ -194,6 +257,7 @@ TEST_F(NoHeap, EveryRequestKindThroughTheDispatch) {
   Counting count;
   qv::DispatchRequest(p, kInstance, 0xFFFFFFFFu, 0xFFFFFFFFu);
   EXPECT_EQ(0u, count.Stop()) << "a code above the last";
+  EXPECT_GT(nested_, 0u) << "no request ran nested inside a dialog";
 }
 
 TEST_F(NoHeap, EveryRequestKindWithAFullAtomTable) {
@@ -222,6 +286,7 @@ TEST_F(NoHeap, WholeServiceLife) {
     g_counting = false;  // the host's own work is not counted
     ASSERT_FALSE(p.windows.shown.empty());
     qv::Wnd service = p.windows.shown[0].first;
+    ScriptDialogs(4 * sizeof kVariants / sizeof kVariants[0], service);
     for (const RequestKind& kind : kRequestKinds) {
       if (kind.code == qv::SVC_QUIT) continue;
       for (const Variant& v : kVariants) {
@@ -244,6 +309,7 @@ TEST_F(NoHeap, WholeServiceLife) {
   EXPECT_TRUE(acted) << "the loop never waited for a request";
   EXPECT_FALSE(p.windows.classRegistered) << "the service did not run to its end";
   EXPECT_EQ(0u, allocations);
+  EXPECT_GT(nested_, 0u) << "no request ran nested inside a dialog";
 }
 
 }  // namespace
