@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <valgrind/callgrind.h>
+
 #include <map>
 #include <sstream>
 #include <string>
@@ -61,12 +63,15 @@ uint32_t Serve(World& w, const Scenario& s) {
   w.p.ClearCalls();
   uint32_t result = qv::DispatchRequest(w.p, kInstance, s.code, lParam);
   if (s.atomResult && result) w.p.atoms.Delete(static_cast<qv::Atom>(result));
+  if (s.after) s.after(w);
   return result;
 }
 
 int Calls(const Scenario& s) {
+  // The second of two requests: the state every later one meets.
   World w;
   if (s.setup) s.setup(w);
+  Serve(w, s);
   Serve(w, s);
   std::map<std::string, int> made;
   for (const char* c : w.p.calls) ++made[c];
@@ -89,6 +94,7 @@ int Calls(const Scenario& s) {
 int Run(const Scenario& s, int n) {
   World w;
   if (s.setup) s.setup(w);
+  CALLGRIND_START_INSTRUMENTATION;  // the setup runs uninstrumented
   for (int i = 0; i < n; ++i) Serve(w, s);
   return 0;
 }

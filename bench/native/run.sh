@@ -20,7 +20,8 @@ done
 
 instructions() {  # scenario requests -> collected instructions
   local file="$out/cg.$1.$2.out"
-  LD_BIND_NOW=1 valgrind --tool=callgrind --callgrind-out-file="$file" --collect-atstart=no \
+  LD_BIND_NOW=1 valgrind --tool=callgrind --callgrind-out-file="$file" --instr-atstart=no \
+    --collect-atstart=no \
     "${toggles[@]}" "$driver" run "$3" "$2" >/dev/null 2>&1 || { echo "?"; return; }
   awk '/^totals:/ {print $2; found=1} END {if (!found) print 0}' "$file"
 }

@@ -23,13 +23,14 @@ struct Scenario {
   uint32_t code;
   void (*setup)(World&);         // once, before the requests
   uint32_t (*arguments)(World&);  // per request: its lParam
+  void (*after)(World&);          // per request, afterwards: undo its change
   // The fewest platform calls: names with an optional *count.
   const char* minimum;
-  uint32_t goal;        // most own instructions per request; 0 for none
-  const char* baseline;  // for a listing: the same request over fewer entries
-  uint32_t entries;      // entries the filter rejects beyond the baseline's
-  bool atomResult;       // the result is an atom the host deletes
-  bool served;           // the program has a handler for the code
+  uint32_t goal;                   // most own instructions per request; 0 for none
+  const char* baseline = nullptr;  // for a listing: the same request over fewer entries
+  uint32_t entries = 0;            // entries the filter rejects beyond the baseline's
+  bool atomResult = false;         // the result is an atom the host deletes
+  bool served = false;             // the program has a handler for the code
 };
 
 const std::vector<Scenario>& Scenarios();
