@@ -10,11 +10,14 @@ void TakeAtomText(Platform& p, Atom atom, char* buffer, uint32_t capacity) {
     return;
   }
   if (capacity == 0) capacity = kTextBuffer;
-  buffer[0] = '\0';
-  // A read that gives nothing leaves the emptied buffer, so no text of an
-  // earlier request can stand in for the argument.
-  if (p.GlobalGetAtomNameA(atom, buffer, static_cast<int32_t>(capacity)) == 0)
+  if (buffer) {
     buffer[0] = '\0';
+    // A read that gives nothing leaves the emptied buffer, so no text of an
+    // earlier request can stand in for the argument.
+    if (p.GlobalGetAtomNameA(atom, buffer, static_cast<int32_t>(capacity)) == 0)
+      buffer[0] = '\0';
+  }
+  // The atom is the service's to delete, once, whatever the read gave.
   p.GlobalDeleteAtom(atom);
 }
 

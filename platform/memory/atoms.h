@@ -1,7 +1,7 @@
 // A global atom table with Windows' semantics: names of 1 to 255 characters
 // matched without regard to letter case (the first spelling is kept),
 // reference counts, string atoms from 0xC000 up, and "#n" names that give
-// the integer atom n without an entry.
+// the integer atom n without an entry ("#0" and n from 0xC000 up refused).
 #pragma once
 
 #include <stdint.h>
