@@ -82,10 +82,12 @@ uint32_t MemoryAtoms::GetName(Atom atom, char* buffer, int32_t capacity) const {
     name = e->name;
   }
   size_t n = name.size();
-  if (n > static_cast<size_t>(capacity) - 1) n = static_cast<size_t>(capacity) - 1;
+  bool cut = n > static_cast<size_t>(capacity) - 1;
+  if (cut) n = static_cast<size_t>(capacity) - 1;
   memcpy(buffer, name.data(), n);
   buffer[n] = '\0';
-  return static_cast<uint32_t>(n);
+  // A cut name is still copied, but the read reports 0 as a failure does.
+  return cut ? 0 : static_cast<uint32_t>(n);
 }
 
 Atom MemoryAtoms::Delete(Atom atom) {

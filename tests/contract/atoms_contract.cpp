@@ -56,8 +56,11 @@ TEST_F(AtomContract, ReadWithSmallCapacityCuts) {
   for (const Case& c : cases) {
     char buffer[300];
     memset(buffer, '.', sizeof buffer);
-    P().GlobalGetAtomNameA(atom, buffer, c.capacity);
+    uint32_t n = P().GlobalGetAtomNameA(atom, buffer, c.capacity);
     EXPECT_EQ(std::string(name, 0, c.expectLength), std::string(buffer))
+        << "capacity " << c.capacity;
+    // A cut read still fills the buffer but reports 0, like a failed one.
+    EXPECT_EQ(c.expectLength < name.size() ? 0u : name.size(), n)
         << "capacity " << c.capacity;
     EXPECT_EQ('.', buffer[c.capacity]) << "nothing written past capacity " << c.capacity;
   }
