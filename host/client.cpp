@@ -53,10 +53,9 @@ std::string TakeText(ATOM atom) {
 }
 
 bool AtomExists(ATOM atom) {
-  char buffer[2];
-  SetLastError(0);
-  // A name cut to nothing still tells that the atom exists.
-  return GlobalGetAtomNameA(atom, buffer, sizeof buffer) != 0 || GetLastError() == 0;
+  // Read whole: a name cut to a small buffer reports 0 like a missing atom.
+  char buffer[256];
+  return atom != 0 && GlobalGetAtomNameA(atom, buffer, sizeof buffer) != 0;
 }
 
 LRESULT CALLBACK Client::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
