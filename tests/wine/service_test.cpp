@@ -36,19 +36,31 @@ TEST(Refusal, BoxForNoHostWindowThenExitZero) {
       {"zero", " 0"},
       {"leading letter", " x12"},
   };
-  for (const auto& c : cases) {
-    Client client;
-    ASSERT_TRUE(client.Launch(ServicePath(), Quoted(ServicePath()) + c.argument)) << c.name;
-    SeenBox box;
-    std::thread watcher([&] { box = DismissBoxOf(client.processId(), IDOK); });
+  // All started at once, each box watched from a thread of its own.
+  const size_t n = sizeof cases / sizeof cases[0];
+  std::vector<std::unique_ptr<Client>> clients;
+  std::vector<SeenBox> boxes(n);
+  std::vector<std::thread> watchers;
+  for (size_t i = 0; i < n; ++i) {
+    clients.emplace_back(new Client);
+    Client& client = *clients.back();
+    ASSERT_TRUE(client.Launch(ServicePath(), Quoted(ServicePath()) + cases[i].argument))
+        << cases[i].name;
+    DWORD pid = client.processId();
+    watchers.emplace_back([&boxes, i, pid] { boxes[i] = DismissBoxOf(pid, IDOK); });
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Client& client = *clients[i];
     int code = client.WaitExit(20000);  // pumps: an announcement would be taken
-    watcher.join();
-    EXPECT_TRUE(box.found) << c.name;
-    EXPECT_EQ("Quorvel32", box.caption) << c.name;
-    ASSERT_EQ(1u, box.texts.size()) << c.name;
-    EXPECT_EQ(kRefusal, box.texts[0]) << c.name;
-    EXPECT_EQ(0, code) << c.name;
-    EXPECT_TRUE(client.pending().empty()) << c.name << ": " << Describe(client.pending());
+    watchers[i].join();
+    const SeenBox& box = boxes[i];
+    const char* name = cases[i].name;
+    EXPECT_TRUE(box.found) << name;
+    EXPECT_EQ("Quorvel32", box.caption) << name;
+    ASSERT_EQ(1u, box.texts.size()) << name;
+    EXPECT_EQ(kRefusal, box.texts[0]) << name;
+    EXPECT_EQ(0, code) << name;
+    EXPECT_TRUE(client.pending().empty()) << name << ": " << Describe(client.pending());
   }
 }
 
