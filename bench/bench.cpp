@@ -4,7 +4,8 @@
 // ratios are meant to be compared between runs.
 //
 // Request kinds are rows of kRequestCases: each is timed against the bare
-// round trip of the baseline program (a window whose procedure answers 0).
+// round trip of the baseline program (a window whose procedure answers 0),
+// single requests alternating between the two.
 #include <windows.h>
 
 #include <stdio.h>
@@ -90,21 +91,18 @@ double TimeStart(const std::string& path, bool isService) {
   return seconds;
 }
 
-// Mean seconds per request over a batch, timing the sends alone.
-double TimeRequests(Client& client, const RequestCase& c, int batch) {
-  double total = 0;
-  for (int i = 0; i < batch; ++i) {
-    uint32_t lParam = c.prepare ? c.prepare() : 0;
-    uint32_t result = 0;
-    double begin = Now();
-    if (!client.Send(c.code, lParam, &result)) {
-      fprintf(stderr, "bench: %s timed out\n", c.name);
-      exit(1);
-    }
-    total += Now() - begin;
-    if (c.finish) c.finish(result);
+// Seconds of one request, timing the send alone.
+double TimeRequest(Client& client, const RequestCase& c) {
+  uint32_t lParam = c.prepare ? c.prepare() : 0;
+  uint32_t result = 0;
+  double begin = Now();
+  if (!client.Send(c.code, lParam, &result)) {
+    fprintf(stderr, "bench: %s timed out\n", c.name);
+    exit(1);
   }
-  return total / batch;
+  double seconds = Now() - begin;
+  if (c.finish) c.finish(result);
+  return seconds;
 }
 
 void PrintRow(const char* name, double service, double baseline, double scale,
@@ -140,18 +138,22 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench: a program did not announce itself\n");
     return 1;
   }
+  // Single requests alternate between the two programs, the order of each
+  // pair flipping, so that a swing of the machine's load hits both alike.
   const RequestCase bare = {"bare round trip", 0, nullptr, nullptr};
-  TimeRequests(service.client, kRequestCases[0], batch);  // warm both up
-  TimeRequests(baseline.client, bare, batch);
+  for (int i = 0; i < batch; ++i) {  // warm both up
+    TimeRequest(service.client, kRequestCases[0]);
+    TimeRequest(baseline.client, bare);
+  }
   for (const RequestCase& c : kRequestCases) {
     std::vector<double> ours, theirs;
-    for (int r = 0; r < rounds; ++r) {
-      if (r % 2 == 0) {
-        ours.push_back(TimeRequests(service.client, c, batch));
-        theirs.push_back(TimeRequests(baseline.client, bare, batch));
+    for (int i = 0; i < rounds * batch; ++i) {
+      if (i % 2 == 0) {
+        ours.push_back(TimeRequest(service.client, c));
+        theirs.push_back(TimeRequest(baseline.client, bare));
       } else {
-        theirs.push_back(TimeRequests(baseline.client, bare, batch));
-        ours.push_back(TimeRequests(service.client, c, batch));
+        theirs.push_back(TimeRequest(baseline.client, bare));
+        ours.push_back(TimeRequest(service.client, c));
       }
     }
     PrintRow(c.name, Median(ours), Median(theirs), 1e6, "us");
@@ -173,6 +175,6 @@ int main(int argc, char** argv) {
     }
   }
   PrintRow("start to ready announcement", Median(ours), Median(theirs), 1e3, "ms");
-  printf("(%d request rounds of %d, %d starts each)\n", rounds, batch, starts);
+  printf("(%d requests and %d starts of each program)\n", rounds * batch, starts);
   return 0;
 }
