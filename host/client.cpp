@@ -58,6 +58,10 @@ bool AtomExists(ATOM atom) {
   return atom != 0 && GlobalGetAtomNameA(atom, buffer, sizeof buffer) != 0;
 }
 
+bool AtomHolds(ATOM atom, const std::string& text) {
+  return AtomExists(atom) && lstrcmpiA(ReadAtom(atom).c_str(), text.c_str()) == 0;
+}
+
 LRESULT CALLBACK Client::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER) {
     Client* self = reinterpret_cast<Client*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));

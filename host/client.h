@@ -37,6 +37,9 @@ ATOM AddText(const std::string& text);      // 0 for empty text or a refusal
 std::string ReadAtom(ATOM atom);             // the name, or "" when none
 std::string TakeText(ATOM atom);             // read, then delete once
 bool AtomExists(ATOM atom);
+// The atom still names this text (letter case aside). Tells an argument the
+// service failed to delete from a number another process took up since.
+bool AtomHolds(ATOM atom, const std::string& text);
 
 class Client {
  public:
