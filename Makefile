@@ -3,8 +3,10 @@ MAKEFLAGS += --no-print-directory
 BUILD := build
 JOBS := $(shell nproc)
 NATIVE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# QUIET=1 keeps the build's progress lines out of the output (errors still show).
+QUIET_OUT := $(if $(QUIET),>/dev/null,)
 
-.PHONY: all setup build native win32 test test-native test-wine demo bench clean fuzz
+.PHONY: all setup build native win32 test test-native test-sanitize test-wine demo bench clean fuzz
 
 all: build
 
@@ -13,16 +15,22 @@ setup:
 
 native: setup
 	@cmake -S . -B $(BUILD)/native $(NATIVE_FLAGS) >/dev/null
-	@cmake --build $(BUILD)/native -j $(JOBS)
+	@cmake --build $(BUILD)/native -j $(JOBS) $(QUIET_OUT)
 
 win32: setup
 	@cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-	@cmake --build $(BUILD)/win32 -j $(JOBS)
+	@cmake --build $(BUILD)/win32 -j $(JOBS) $(QUIET_OUT)
 
 build: native win32
 
 test-native: native
 	ctest --test-dir $(BUILD)/native --output-on-failure
+
+# The native tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: setup
+	@cmake -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)/sanitize -j $(JOBS) $(QUIET_OUT)
+	ctest --test-dir $(BUILD)/sanitize --output-on-failure
 
 test-wine: win32
 	bash scripts/wine-test.sh
@@ -32,14 +40,18 @@ test: build
 	bash scripts/fuzz-short.sh
 	bash scripts/wine-test.sh
 
-demo: win32
-	scripts/wine-run $(BUILD)/win32/quorvctl.exe demo
+demo:
+	@$(MAKE) win32 QUIET=1
+	@bash scripts/demo.sh
 
 fuzz: setup
 	bash scripts/fuzz.sh 60
 
-bench: build
-	bash bench/run.sh
+bench:
+	@$(MAKE) win32 QUIET=1
+	@bash bench/run.sh
+	@$(MAKE) native QUIET=1
+	@bash bench/native/run.sh
 
 clean:
 	-WINEPREFIX=$(CURDIR)/$(BUILD)/wineprefix wineserver -k 2>/dev/null

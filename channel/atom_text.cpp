@@ -10,11 +10,15 @@ void TakeAtomText(Platform& p, Atom atom, char* buffer, uint32_t capacity) {
     return;
   }
   if (capacity == 0) capacity = kTextBuffer;
-  buffer[0] = '\0';
-  // A read that gives nothing leaves the emptied buffer, so no text of an
-  // earlier request can stand in for the argument.
-  if (p.GlobalGetAtomNameA(atom, buffer, static_cast<int32_t>(capacity)) == 0)
+  if (buffer) {
+    // Emptied first: a read that gives nothing leaves the buffer alone, and
+    // no text of an earlier request may stand in for the argument. The
+    // read's result is not consulted, since a name cut to the capacity
+    // also reports 0.
     buffer[0] = '\0';
+    p.GlobalGetAtomNameA(atom, buffer, static_cast<int32_t>(capacity));
+  }
+  // The atom is the service's to delete, once, whatever the read gave.
   p.GlobalDeleteAtom(atom);
 }
 

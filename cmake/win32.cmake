@@ -69,3 +69,10 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/win32.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/win32.cmake)
 endif()
+
+# What the service imports, and quorvctl's command line.
+add_test(NAME quorv32_imports
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh $<TARGET_FILE:quorv32>)
+add_test(NAME quorvctl_usage
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-quorvctl.sh $<TARGET_FILE:quorvctl>)
+set_tests_properties(quorvctl_usage PROPERTIES TIMEOUT 300)

@@ -53,10 +53,13 @@ std::string TakeText(ATOM atom) {
 }
 
 bool AtomExists(ATOM atom) {
-  char buffer[2];
-  SetLastError(0);
-  // A name cut to nothing still tells that the atom exists.
-  return GlobalGetAtomNameA(atom, buffer, sizeof buffer) != 0 || GetLastError() == 0;
+  // Read whole: a name cut to a small buffer reports 0 like a missing atom.
+  char buffer[256];
+  return atom != 0 && GlobalGetAtomNameA(atom, buffer, sizeof buffer) != 0;
+}
+
+bool AtomHolds(ATOM atom, const std::string& text) {
+  return AtomExists(atom) && lstrcmpiA(ReadAtom(atom).c_str(), text.c_str()) == 0;
 }
 
 LRESULT CALLBACK Client::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -99,6 +102,17 @@ HWND Client::CreateExtraWindow() {
   return extra_;
 }
 
+void Client::DestroyExtraWindow() {
+  if (extra_) DestroyWindow(extra_);
+  extra_ = nullptr;
+}
+
+std::string Client::HandleText(HWND window) {
+  char text[16];
+  wsprintfA(text, "%u", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window) & 0xFFFF));
+  return text;
+}
+
 std::string Client::DefaultServicePath() {
   char path[MAX_PATH];
   DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -107,9 +121,13 @@ std::string Client::DefaultServicePath() {
   return (slash == std::string::npos ? std::string() : s.substr(0, slash + 1)) + "quorv32.exe";
 }
 
-bool Client::Launch(const std::string& exe, const std::string& commandLine) {
+bool Client::Launch(const std::string& exe, const std::string& commandLine, int show) {
   STARTUPINFOA si = {};
   si.cb = sizeof si;
+  if (show >= 0) {
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = static_cast<WORD>(show);
+  }
   PROCESS_INFORMATION pi = {};
   std::string line = commandLine;
   if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -123,9 +141,7 @@ bool Client::Launch(const std::string& exe, const std::string& commandLine) {
 }
 
 bool Client::Start(const std::string& exe, DWORD timeoutMs) {
-  char handle[16];
-  wsprintfA(handle, "%u", static_cast<unsigned>(reinterpret_cast<uintptr_t>(window_)));
-  if (!Launch(exe, "\"" + exe + "\" " + handle)) return false;
+  if (!Launch(exe, "\"" + exe + "\" " + HandleText(window_))) return false;
   return WaitReady(timeoutMs);
 }
 
@@ -134,6 +150,7 @@ bool Client::WaitReady(DWORD timeoutMs) {
   for (;;) {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
       if (it->code == qv::SVC_ANNOUNCE && it->High() == 1) {
+        ready_ = *it;
         service16_ = it->Low();
         service_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(service16_));
         pending_.erase(it);

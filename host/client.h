@@ -27,11 +27,19 @@ struct DosStamp {
 };
 DosStamp DecodeDosStamp(uint32_t packed);
 
+// The other result forms of a request.
+inline bool DecodeFlag(uint32_t result) { return result != 0; }        // nonzero: success
+inline bool DecodeOneOrZero(uint32_t result) { return result == 1; }   // 1: success
+inline bool DecodeZeroOrMinusOne(uint32_t result) { return result == 0; }  // -1: failure
+
 // Global atom helpers: what the host does with argument and result atoms.
 ATOM AddText(const std::string& text);      // 0 for empty text or a refusal
 std::string ReadAtom(ATOM atom);             // the name, or "" when none
 std::string TakeText(ATOM atom);             // read, then delete once
 bool AtomExists(ATOM atom);
+// The atom still names this text (letter case aside). Tells an argument the
+// service failed to delete from a number another process took up since.
+bool AtomHolds(ATOM atom, const std::string& text);
 
 class Client {
  public:
@@ -44,14 +52,21 @@ class Client {
   HWND window() const { return window_; }
   // A second window of the client's, for replies addressed elsewhere.
   HWND CreateExtraWindow();
+  void DestroyExtraWindow();
 
-  // Starts the service with "\"exe\" <window>" and waits for its ready
-  // announcement.
+  // Starts the service with "\"exe\" <window>", the window given as its
+  // 16-bit value as a 16-bit host does, and waits for the ready announcement.
   bool Start(const std::string& exe, DWORD timeoutMs = 15000);
-  // Starts with a command line of the caller's; does not wait.
-  bool Launch(const std::string& exe, const std::string& commandLine);
+  // Starts with a command line of the caller's; does not wait. A show
+  // command other than -1 goes to the process as the host's wish for its
+  // first window.
+  bool Launch(const std::string& exe, const std::string& commandLine, int show = -1);
   // Waits for the ready announcement; false on timeout.
   bool WaitReady(DWORD timeoutMs = 15000);
+  // The ready announcement taken by WaitReady.
+  const Notification& ready() const { return ready_; }
+  // The argument text that names window as a 16-bit host does.
+  static std::string HandleText(HWND window);
 
   HWND service() const { return service_; }
   uint16_t service16() const { return service16_; }
@@ -94,6 +109,7 @@ class Client {
   HWND extra_ = nullptr;
   HWND service_ = nullptr;
   uint16_t service16_ = 0;
+  Notification ready_ = {};
   HANDLE process_ = nullptr;
   DWORD processId_ = 0;
   std::deque<Notification> pending_;

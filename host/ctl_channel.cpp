@@ -1,4 +1,4 @@
-// Verbs of the channel itself: a raw request and the demo.
+// Verbs of the channel itself: raw requests, the null request and the demo.
 #include <stdio.h>
 
 #include "channel/commands.h"
@@ -8,24 +8,70 @@ namespace qvctl {
 
 namespace {
 
+// A half of lParam: a number, or @TEXT for an atom the host adds.
+bool ParseHalf(const char* text, uint16_t* half, bool* isAtom) {
+  *isAtom = false;
+  if (text[0] == '@') {
+    if (!text[1]) return false;
+    ATOM atom = qvhost::AddText(text + 1);
+    if (!atom) return false;
+    *half = atom;
+    *isAtom = true;
+    return true;
+  }
+  unsigned long value = 0;
+  if (!ParseNumber(text, &value) || value > 0xFFFF) return false;
+  *half = static_cast<uint16_t>(value);
+  return true;
+}
+
 int RunSend(Session& s, int argc, char** argv) {
-  unsigned long code = 0, low = 0, high = 0;
-  if (!ParseNumber(argv[0], &code) || (argc > 1 && !ParseNumber(argv[1], &low)) ||
-      (argc > 2 && !ParseNumber(argv[2], &high)) || low > 0xFFFF || high > 0xFFFF)
-    return Fail("send: CODE, LOW and HIGH must be numbers (LOW and HIGH below 65536)");
+  unsigned long code = 0;
+  if (!ParseNumber(argv[0], &code))
+    return Fail("send: CODE must be a number below 2^32, not \"%s\"", argv[0]);
+  uint16_t halves[2] = {0, 0};
+  bool atoms[2] = {false, false};
+  for (int i = 1; i < argc; ++i)
+    if (!ParseHalf(argv[i], &halves[i - 1], &atoms[i - 1]))
+      return Fail("send: %s must be a number below 65536 or @TEXT (1 to 255 characters), "
+                  "not \"%s\"", i == 1 ? "LOW" : "HIGH", argv[i]);
   if (!s.Ensure()) return 1;
   uint32_t result = 0;
-  if (!s.client.Send(static_cast<uint32_t>(code),
-                     qv::MakeLParam(static_cast<uint16_t>(low), static_cast<uint16_t>(high)),
+  if (!s.client.Send(static_cast<uint32_t>(code), qv::MakeLParam(halves[0], halves[1]),
                      &result))
-    return Fail("the request timed out");
-  printf("%lu (0x%08lx)\n", static_cast<unsigned long>(result),
+    return Fail("the request timed out or the service window is gone");
+  printf("%lu (0x%08lx)", static_cast<unsigned long>(result),
          static_cast<unsigned long>(result));
+  // A result that may name an atom is shown with its text. The result form
+  // of a raw code is not known here, so the atom is left in the table.
+  if (result >= 0xC000 && result <= 0xFFFF && qvhost::AtomExists(static_cast<ATOM>(result)))
+    printf(" atom \"%s\"", qvhost::ReadAtom(static_cast<ATOM>(result)).c_str());
+  printf("\n");
+  for (int i = 0; i < 2; ++i)
+    if (atoms[i] && qvhost::AtomExists(halves[i])) {
+      printf("argument atom 0x%04x was left; deleted now\n", halves[i]);
+      GlobalDeleteAtom(halves[i]);
+    }
   return 0;
+}
+
+int RunPing(Session& s, int, char**) {
+  if (!s.Ensure()) return 1;
+  LARGE_INTEGER frequency, begin, end;
+  QueryPerformanceFrequency(&frequency);
+  uint32_t result = 1;
+  QueryPerformanceCounter(&begin);
+  bool ok = s.client.Send(0, 0, &result);
+  QueryPerformanceCounter(&end);
+  if (!ok) return Fail("the null request timed out");
+  printf("code 0 -> %lu in %.0f us\n", static_cast<unsigned long>(result),
+         1e6 * static_cast<double>(end.QuadPart - begin.QuadPart) / frequency.QuadPart);
+  return result == 0 ? 0 : 1;
 }
 
 int RunDemo(Session& s, int, char**) {
   printf("quorvctl demo: starting %s\n", s.servicePath.c_str());
+  fflush(stdout);
   if (!s.Ensure()) return 1;
   printf("ready: service window 0x%04x announced to host window 0x%lx\n", s.client.service16(),
          static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s.client.window())));
@@ -37,27 +83,37 @@ int RunDemo(Session& s, int, char**) {
   printf("quit:\n");
   int code = s.client.Quit();
   s.started = false;
-  printf("  SVC_QUIT -> closing announcement taken, exit code %d\n", code);
-  return code == 0 ? 0 : 1;
+  if (code != 0) return Fail("SVC_QUIT: no closing announcement or a bad exit code");
+  s.Show("SVC_QUIT", "0; closing announcement taken, exit code 0");
+  return 0;
 }
 
 }  // namespace
 
 const Verb kChannelVerbs[] = {
-    {"send", "CODE [LOW [HIGH]]", "send a raw request and print its 32-bit result", 1, 3,
+    {"send", "CODE [LOW [HIGH]]",
+     "send a raw request (LOW/HIGH: numbers or @TEXT atoms), print its result", 1, 3,
      RunSend},
+    {"ping", "", "send the null request (code 0) and time its round trip", 0, 0, RunPing},
     {"demo", "", "start the service, show requests and results, quit", 0, 0, RunDemo},
     {nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
 
 void DemoChannel(Session& s) {
-  printf("channel:\n");
-  uint32_t result = 1;
-  for (uint32_t code : {0u, 1u, 25u, 0xFFFFFFFFu}) {
-    s.client.Send(code, 0, &result);
-    char request[64];
-    snprintf(request, sizeof request, "code %lu (no handler)", static_cast<unsigned long>(code));
-    s.Show(request, std::to_string(result));
+  printf("channel (codes without a handler answer 0 and leave their atoms):\n");
+  const uint32_t codes[] = {0u, qv::SVC_ANNOUNCE, 25u, 0xFFFFFFFFu};
+  for (uint32_t code : codes) {
+    ATOM atom = qvhost::AddText("quorvctl demo text");
+    uint32_t result = 1;
+    bool ok = s.client.Send(code, qv::MakeLParam(atom, 0), &result);
+    char request[80];
+    snprintf(request, sizeof request, code > 0xFFFF ? "code 0x%lx, low half atom 0x%04x"
+                                                      : "code %lu, low half atom 0x%04x",
+             static_cast<unsigned long>(code), atom);
+    std::string outcome = ok ? std::to_string(result) : std::string("(timed out)");
+    outcome += qvhost::AtomExists(atom) ? ", atom still there" : ", atom gone";
+    s.Show(request, outcome);
+    qvhost::TakeText(atom);
   }
 }
 

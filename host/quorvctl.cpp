@@ -26,9 +26,28 @@ void Session::Show(const char* request, const std::string& result) {
 
 bool ParseNumber(const char* text, unsigned long* value) {
   if (!text || !*text) return false;
-  char* end = nullptr;
-  *value = strtoul(text, &end, 0);
-  return end && *end == '\0';
+  int base = 10;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text += 2;
+    if (!*text) return false;
+  }
+  unsigned long long v = 0;
+  for (const char* s = text; *s; ++s) {
+    int digit;
+    if (*s >= '0' && *s <= '9')
+      digit = *s - '0';
+    else if (base == 16 && *s >= 'a' && *s <= 'f')
+      digit = *s - 'a' + 10;
+    else if (base == 16 && *s >= 'A' && *s <= 'F')
+      digit = *s - 'A' + 10;
+    else
+      return false;
+    v = v * base + digit;
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  *value = static_cast<unsigned long>(v);
+  return true;
 }
 
 int Fail(const char* format, ...) {
@@ -57,8 +76,11 @@ const Verb* const kTables[] = {kChannelVerbs, kFsVerbs, kRegistryVerbs, kTimeVer
 void Usage(FILE* out) {
   fprintf(out,
           "usage: quorvctl [--service PATH] VERB [ARGS...]\n"
-          "Starts quorv32.exe (beside quorvctl.exe unless --service names it),\n"
-          "sends one request and prints the decoded result.\n\nverbs:\n");
+          "       quorvctl --help\n"
+          "Starts quorv32.exe (beside quorvctl.exe unless --service names it) with\n"
+          "a window of its own as the host, sends the request of VERB, prints the\n"
+          "decoded result and quits the service. Numbers are decimal or 0x hex.\n"
+          "\nverbs:\n");
   for (const Verb* table : kTables)
     for (const Verb* v = table; v->name; ++v) {
       std::string head = std::string(v->name) + " " + v->usage;
@@ -87,26 +109,28 @@ int main(int argc, char** argv) {
       Usage(stdout);
       return 0;
     }
-    if (strcmp(argv[i], "--service") == 0 && i + 1 < argc) {
+    if (strcmp(argv[i], "--service") == 0) {
+      if (i + 1 >= argc) return Fail("--service needs the path of quorv32.exe");
       session.servicePath = argv[i + 1];
       i += 2;
       continue;
     }
-    Usage(stderr);
-    return Fail("unknown option %s", argv[i]);
+    return Fail("unknown option %s (see quorvctl --help)", argv[i]);
   }
   if (i >= argc) {
     Usage(stderr);
     return Fail("no verb given");
   }
-  const Verb* verb = FindVerb(argv[i]);
-  if (!verb) {
-    Usage(stderr);
-    return Fail("unknown verb %s", argv[i]);
+  if (strcmp(argv[i], "help") == 0) {
+    Usage(stdout);
+    return 0;
   }
+  const Verb* verb = FindVerb(argv[i]);
+  if (!verb) return Fail("unknown verb %s (see quorvctl --help)", argv[i]);
   int n = argc - i - 1;
   if (n < verb->minArgs || (verb->maxArgs >= 0 && n > verb->maxArgs))
-    return Fail("usage: quorvctl %s %s", verb->name, verb->usage);
+    return Fail("wrong number of arguments for %s; usage: quorvctl %s%s%s", verb->name,
+                verb->name, verb->usage[0] ? " " : "", verb->usage);
   int status = verb->run(session, n, argv + i + 1);
   if (session.started) {
     int code = session.client.Quit();

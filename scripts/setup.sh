@@ -13,6 +13,7 @@ have wine32:i386 || need+=("wine32:i386")
 
 [ ${#need[@]} -eq 0 ] && exit 0
 
+echo "setup: installing ${need[*]} (once; a few minutes)" >&2
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -21,18 +21,20 @@ bool SameName(const std::string& a, const char* b) {
   return true;
 }
 
-// "#" and 1 to 5 decimal digits naming 1 to 0xBFFF: an integer atom.
-bool IntegerAtom(const char* name, Atom* atom) {
-  if (name[0] != '#' || name[1] == '\0') return false;
-  uint32_t value = 0;
+// "#" and decimal digits: an integer atom, the value taken modulo 0x10000
+// as the atom table does. Values 0 and 0xC000 up are refused.
+enum IntegerName { kStringName, kIntegerName, kBadIntegerName };
+
+IntegerName ParseIntegerName(const char* name, Atom* atom) {
+  if (name[0] != '#' || name[1] == '\0') return kStringName;
+  uint16_t value = 0;
   for (const char* s = name + 1; *s; ++s) {
-    if (*s < '0' || *s > '9') return false;
-    value = value * 10 + static_cast<uint32_t>(*s - '0');
-    if (value > 0xFFFF) return false;
+    if (*s < '0' || *s > '9') return kStringName;
+    value = static_cast<uint16_t>(value * 10 + (*s - '0'));
   }
-  if (value == 0 || value >= kFirstStringAtom) return false;
-  *atom = static_cast<Atom>(value);
-  return true;
+  if (value == 0 || value >= kFirstStringAtom) return kBadIntegerName;
+  *atom = value;
+  return kIntegerName;
 }
 
 }  // namespace
@@ -46,8 +48,12 @@ const MemoryAtoms::Entry* MemoryAtoms::Lookup(Atom atom) const {
 
 Atom MemoryAtoms::Add(const char* name) {
   if (!name) return 0;
-  Atom integer;
-  if (IntegerAtom(name, &integer)) return integer;
+  Atom integer = 0;
+  switch (ParseIntegerName(name, &integer)) {
+    case kIntegerName: return integer;
+    case kBadIntegerName: return 0;
+    case kStringName: break;
+  }
   size_t n = strlen(name);
   if (n == 0 || n > kMaxName) return 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -76,10 +82,12 @@ uint32_t MemoryAtoms::GetName(Atom atom, char* buffer, int32_t capacity) const {
     name = e->name;
   }
   size_t n = name.size();
-  if (n > static_cast<size_t>(capacity) - 1) n = static_cast<size_t>(capacity) - 1;
+  bool cut = n > static_cast<size_t>(capacity) - 1;
+  if (cut) n = static_cast<size_t>(capacity) - 1;
   memcpy(buffer, name.data(), n);
   buffer[n] = '\0';
-  return static_cast<uint32_t>(n);
+  // A cut name is still copied, but the read reports 0 as a failure does.
+  return cut ? 0 : static_cast<uint32_t>(n);
 }
 
 Atom MemoryAtoms::Delete(Atom atom) {

@@ -1,7 +1,7 @@
 // A global atom table with Windows' semantics: names of 1 to 255 characters
 // matched without regard to letter case (the first spelling is kept),
 // reference counts, string atoms from 0xC000 up, and "#n" names that give
-// the integer atom n without an entry.
+// the integer atom n without an entry ("#0" and n from 0xC000 up refused).
 #pragma once
 
 #include <stdint.h>
@@ -20,7 +20,8 @@ class MemoryAtoms {
 
   Atom Add(const char* name);
   // Copies the name cut to capacity - 1 characters; returns the length
-  // copied, 0 when the atom names nothing.
+  // copied, 0 when the name was cut or the atom names nothing (then the
+  // buffer is left alone).
   uint32_t GetName(Atom atom, char* buffer, int32_t capacity) const;
   // Removes one reference; 0 on success, the atom when it names nothing.
   Atom Delete(Atom atom);

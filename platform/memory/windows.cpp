@@ -83,14 +83,15 @@ bool MemoryPlatform::UnregisterClassA(const char* className, Instance instance) 
 Wnd MemoryPlatform::CreateWindowExA(uint32_t exStyle, const char* className,
                                     const char* title, uint32_t style, int32_t x,
                                     int32_t y, int32_t width, int32_t height, Wnd parent,
-                                    uintptr_t menu, Instance instance, void*) {
+                                    uintptr_t menu, Instance instance, void* param) {
   Call call(this, "CreateWindowExA");
   if (windows.failCreateWindow || !windows.classRegistered ||
       windows.registeredClassName != className)
     return 0;
-  windows.created.push_back({exStyle, className, title ? title : "", style, x, y, width,
-                             height, parent, menu, instance});
-  return windows.Create();
+  Wnd window = windows.Create();
+  windows.created.push_back({window, exStyle, className, title ? title : "", style, x, y,
+                             width, height, parent, menu, instance, param});
+  return window;
 }
 
 bool MemoryPlatform::ShowWindow(Wnd window, int32_t show) {

@@ -29,6 +29,7 @@ struct MessageBoxCall {
 };
 
 struct CreatedWindow {
+  Wnd handle;  // what CreateWindowExA gave
   uint32_t exStyle;
   std::string className;
   std::string title;
@@ -37,6 +38,7 @@ struct CreatedWindow {
   Wnd parent;
   uintptr_t menu;
   Instance instance;
+  void* param;  // creation data
 };
 
 class MemoryWindows {

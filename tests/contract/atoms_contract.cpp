@@ -56,8 +56,11 @@ TEST_F(AtomContract, ReadWithSmallCapacityCuts) {
   for (const Case& c : cases) {
     char buffer[300];
     memset(buffer, '.', sizeof buffer);
-    P().GlobalGetAtomNameA(atom, buffer, c.capacity);
+    uint32_t n = P().GlobalGetAtomNameA(atom, buffer, c.capacity);
     EXPECT_EQ(std::string(name, 0, c.expectLength), std::string(buffer))
+        << "capacity " << c.capacity;
+    // A cut read still fills the buffer but reports 0, like a failed one.
+    EXPECT_EQ(c.expectLength < name.size() ? 0u : name.size(), n)
         << "capacity " << c.capacity;
     EXPECT_EQ('.', buffer[c.capacity]) << "nothing written past capacity " << c.capacity;
   }
@@ -90,10 +93,21 @@ TEST_F(AtomContract, ZeroAndUnknownAtomsNameNothing) {
 
 TEST_F(AtomContract, HashNumberNamesAreIntegerAtoms) {
   EXPECT_EQ(123, P().GlobalAddAtomA("#123"));
+  EXPECT_EQ(12, P().GlobalAddAtomA("#00012"));
   char buffer[16];
   EXPECT_EQ(4u, P().GlobalGetAtomNameA(123, buffer, sizeof buffer));
   EXPECT_STREQ("#123", buffer);
+  // Out of the integer range: refused, not taken as a string.
+  for (const char* bad : {"#0", "#49152", "#65535"})
+    EXPECT_EQ(0, P().GlobalAddAtomA(bad)) << bad;
+  // A "#" without digits only is an ordinary name.
+  std::string name = "#" + UniqueName("12a");
+  Atom atom = P().GlobalAddAtomA(name.c_str());
+  EXPECT_GE(atom, 0xC000) << name;
+  P().GlobalDeleteAtom(atom);
 }
+
+TEST_F(AtomContract, EmptyNameIsRefused) { EXPECT_EQ(0, P().GlobalAddAtomA("")); }
 
 }  // namespace
 }  // namespace qvtest

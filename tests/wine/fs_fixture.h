@@ -64,7 +64,7 @@ class FsServiceTest : public ServiceTest {
     ATOM atom = qvhost::AddText(text);
     bool has = false;
     std::string result = client.SendForText(code, atom, high, &has);
-    if (atom) EXPECT_FALSE(qvhost::AtomExists(atom) && qvhost::ReadAtom(atom) != result)
+    if (atom) EXPECT_FALSE(qvhost::AtomHolds(atom, text) && !qvhost::AtomHolds(atom, result))
         << "argument atom left behind";
     return has ? result : "<none>";
   }

@@ -60,8 +60,8 @@ TEST_F(FileOps, MoveNeverReplaces) {
   ATOM source = qvhost::AddText(In("a")), target = qvhost::AddText(In("b"));
   ASSERT_TRUE(client.Send(qv::SVC_MOVE_FILE, MAKELONG(source, target), &result));
   EXPECT_EQ(0u, result);
-  EXPECT_FALSE(qvhost::AtomExists(source));
-  EXPECT_FALSE(qvhost::AtomExists(target));
+  EXPECT_FALSE(qvhost::AtomHolds(source, In("a")));
+  EXPECT_FALSE(qvhost::AtomHolds(target, In("b")));
   EXPECT_EQ(1u, SizeOf(In("a")));
   EXPECT_EQ(2u, SizeOf(In("b")));
   source = qvhost::AddText(In("a"));

@@ -104,8 +104,8 @@ TEST_F(RegistryService, SetWritesAStringWithItsTerminator) {
   for (const Case& c : cases) {
     ATOM low = 0, high = 0;
     EXPECT_EQ(1u, Send(qv::SVC_REG_SET, c.low, c.data, &low, &high)) << c.low;
-    EXPECT_FALSE(qvhost::AtomExists(low)) << c.low;
-    if (high) EXPECT_FALSE(qvhost::AtomExists(high)) << c.low;
+    EXPECT_FALSE(qvhost::AtomHolds(low, c.low)) << c.low;
+    if (high) EXPECT_FALSE(qvhost::AtomHolds(high, c.data)) << c.low;
     Read r = Platform(c.relative, c.name);
     ASSERT_EQ(ERROR_SUCCESS, r.status) << c.low;
     EXPECT_EQ(static_cast<DWORD>(REG_SZ), r.type) << c.low;
@@ -118,8 +118,8 @@ TEST_F(RegistryService, SetRefusesAKeyPathWithoutARoot) {
                                  " " + sub_ + "|v"}) {
     ATOM lowAtom = 0, highAtom = 0;
     EXPECT_EQ(0u, Send(qv::SVC_REG_SET, low, "x", &lowAtom, &highAtom)) << low;
-    EXPECT_FALSE(qvhost::AtomExists(lowAtom)) << low;
-    EXPECT_FALSE(qvhost::AtomExists(highAtom)) << low;
+    EXPECT_FALSE(qvhost::AtomHolds(lowAtom, low)) << low;
+    EXPECT_FALSE(qvhost::AtomHolds(highAtom, "x")) << low;
   }
   EXPECT_NE(ERROR_SUCCESS, Platform("", "v").status) << "nothing was written anywhere";
 }
@@ -179,8 +179,8 @@ TEST_F(RegistryService, DeleteTakesOneLeafSubkey) {
   Put("p\\inner\\child", "v", REG_SZ, std::string("1\0", 2));
   ATOM low = 0, high = 0;
   EXPECT_EQ(0u, Send(qv::SVC_REG_DELETE_KEY, Path("p"), "missing", &low, &high));
-  EXPECT_FALSE(qvhost::AtomExists(low));
-  EXPECT_FALSE(qvhost::AtomExists(high));
+  EXPECT_FALSE(qvhost::AtomHolds(low, Path("p")));
+  EXPECT_FALSE(qvhost::AtomHolds(high, "missing"));
   EXPECT_EQ(0u, Send(qv::SVC_REG_DELETE_KEY, Path("p"), "inner")) << "it has a subkey";
   EXPECT_EQ(ERROR_SUCCESS, Platform("p\\inner\\child", "v").status);
   EXPECT_EQ(0u, Send(qv::SVC_REG_DELETE_KEY, Path("absent"), "leaf"));

@@ -44,7 +44,7 @@ class StampService : public ServiceTest {
     ATOM argument = qvhost::AddText(stamp);
     bool has = false;
     std::string text = client.SendForText(code, argument, 0, &has);
-    EXPECT_FALSE(argument && qvhost::AtomExists(argument)) << stamp << ": argument deleted";
+    EXPECT_FALSE(qvhost::AtomHolds(argument, stamp) && !qvhost::AtomHolds(argument, text)) << stamp << ": argument deleted";
     return has ? text : "(0)";
   }
 };

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs the benchmarks of the win32 build under Wine, with one wineserver kept
+# up for the run. Arguments go to the harness (--rounds, --batch, --starts).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX="${WINEPREFIX:-$here/build/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+bash "$here/scripts/wine-prefix.sh"
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
+echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(date -u +%Y-%m-%d)"
+"$here/scripts/wine-run" "$here/build/win32/bench_quorv32.exe" "$@" | tr -d '\r'

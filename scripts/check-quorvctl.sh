@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# quorvctl's command line: help, clear errors with a non-zero exit on bad use,
+# and a raw request through a started service.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+ctl=${1:?usage: check-quorvctl.sh quorvctl.exe}
+failures=0
+
+# expect STATUS PATTERN ARGS...: exit status (0 or "nonzero") and a line of output.
+expect() {
+  local want=$1 pattern=$2; shift 2
+  local out status
+  out=$("$here/scripts/wine-run" "$ctl" "$@" 2>&1 </dev/null)
+  status=$?
+  out=${out//$'\r'/}
+  local ok=1
+  if [ "$want" = 0 ]; then [ $status -eq 0 ] || ok=0; else [ $status -ne 0 ] || ok=0; fi
+  grep -qE -- "$pattern" <<<"$out" || ok=0
+  if [ $ok -eq 1 ]; then
+    echo "ok: quorvctl $* -> $status"
+  else
+    echo "FAILED: quorvctl $* -> status $status, wanted $want and /$pattern/; output:"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+expect 0 '^usage: quorvctl' --help
+expect 0 '^  send CODE' help
+expect nonzero 'quorvctl: no verb given'
+expect nonzero 'quorvctl: unknown verb frobnicate' frobnicate
+expect nonzero 'quorvctl: unknown option --bogus' --bogus send 0
+expect nonzero 'quorvctl: --service needs the path' --service
+expect nonzero 'wrong number of arguments for send' send
+expect nonzero 'wrong number of arguments for ping' ping 1
+expect nonzero 'CODE must be a number' send 12z
+expect nonzero 'LOW must be a number below 65536' send 0 65536
+expect nonzero 'could not start' --service 'C:\no\such\quorv32.exe' ping
+expect 0 '^0 \(0x00000000\)$' send 0xffffffff 1 2
+expect 0 'argument atom 0x[0-9a-f]{4} was left' send 25 @quorvctl-check
+expect 0 'exit code 0' demo
+exit $((failures > 0))
