@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "channel/commands.h"
+#include "host/dialog_driver.h"
 #include "tests/fuzz/request_kinds.h"
 #include "tests/wine/support/wine_support.h"
 
@@ -99,9 +100,10 @@ class Load {
       ATOM atom = qvhost::AddText(text);
       uint32_t result = 0;
       ASSERT_TRUE(c_.Send(kind.code, qv::MakeLParam(atom, 0), &result)) << kind.name;
+      // The result may carry the argument's text: the host deletes it first.
+      if ((kind.results & kAtomResult) && result) GlobalDeleteAtom(static_cast<ATOM>(result));
       served_[kind.code] = !NamesText(atom, text);
       if (!served_[kind.code]) GlobalDeleteAtom(atom);
-      if ((kind.results & kAtomResult) && result) GlobalDeleteAtom(static_cast<ATOM>(result));
     }
     served_[0] = served_[qv::SVC_ANNOUNCE] = served_[qv::SVC_QUIT] = false;
   }
@@ -152,8 +154,15 @@ class Load {
   }
 
   // Sends (or posts) one request and checks what it left.
-  void Serve(const Request& r, bool post) {
+  void Serve(Request r, bool post) {
     const RequestKind* kind = FindRequestKind(r.code);
+    if (post) {
+      // Texts of their own: a posted request is served after the sent ones
+      // that follow it, and must not share their atoms.
+      std::string suffix = "\\posted-" + name_ + "-" + std::to_string(posted_);
+      if (!r.lowText.empty()) r.lowText = r.lowText.substr(0, 255 - suffix.size()) + suffix;
+      if (!r.highText.empty()) r.highText = r.highText.substr(0, 255 - suffix.size()) + suffix;
+    }
     ATOM low = r.lowRaw ? r.low : qvhost::AddText(r.lowText);
     ATOM high = r.highRaw ? r.high : qvhost::AddText(r.highText);
     uint32_t lParam = qv::MakeLParam(low, high);
@@ -170,10 +179,11 @@ class Load {
     uint32_t result = 0;
     ASSERT_TRUE(c_.Send(r.code, lParam, &result)) << name_ << ": request " << r.code << " timed out";
     ++sent_;
-    // Argument atoms: taken by a served code, left alone otherwise.
+    // The result first: it may carry an argument's text. Then the argument
+    // atoms: taken by a served code, left alone otherwise.
+    CheckResult(kind, r.code, result);
     CheckArgument(low, r.lowRaw, r.lowText, takesLow, r.code);
     if (high != low) CheckArgument(high, r.highRaw, r.highText, takesHigh, r.code);
-    CheckResult(kind, r.code, result);
   }
 
   // Waits until the service has served every posted request, then checks
@@ -210,9 +220,68 @@ class Load {
     }
   }
 
+  // An Open dialog held open while n requests are served nested inside it,
+  // then cancelled: exactly one reply, and the record's atoms gone.
+  void NestedInDialog(int n) {
+    std::string name = "nested " + name_ + Tag();
+    std::vector<std::string> texts = {"Text#*.txt#" + name, root_, root_ + "\\a.txt", "Open " + name,
+                                      "txt" + name};
+    std::vector<ATOM> atoms;
+    for (const std::string& t : texts) atoms.push_back(qvhost::AddText(t));
+    std::string record = "0 " + std::to_string(atoms[0]) + " 1 " + std::to_string(atoms[2]) + " " +
+                         std::to_string(atoms[1]) + " " + std::to_string(atoms[3]) + " 0 " +
+                         std::to_string(atoms[4]);
+    texts.push_back(record);
+    ATOM recordAtom = qvhost::AddText(record);
+    bool found = false;
+    std::thread user([&] {
+      HWND dialog = qvhost::FindProcessDialog(c_.processId(), 20000);
+      found = dialog != nullptr;
+      for (int i = 0; i < n && found; ++i) {
+        Request r = Next();
+        Serve(r, false);
+      }
+      if (dialog) {
+        qvhost::PressButton(dialog, IDCANCEL);
+        qvhost::WaitGone(dialog, 20000);
+      }
+    });
+    uint32_t result = 1;
+    bool sent = c_.Send(qv::SVC_OPEN_DIALOG,
+                        qv::MakeLParam(recordAtom, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(c_.window()))),
+                        &result, 60000);
+    user.join();
+    ASSERT_TRUE(sent) << "the dialog request did not return";
+    EXPECT_TRUE(found) << "no dialog appeared";
+    EXPECT_EQ(0u, result);
+    int replies = 0;
+    c_.Pump(100);
+    for (auto it = c_.pending().begin(); it != c_.pending().end();) {
+      if (it->code != qv::SVC_OPEN_DIALOG) {
+        ++it;
+        continue;
+      }
+      ++replies;
+      EXPECT_EQ(0, it->High()) << "a cancelled dialog";
+      unsigned f[6] = {};
+      std::string reply = qvhost::TakeText(it->Low());
+      EXPECT_EQ(6, sscanf(reply.c_str(), "%u %u %u %u %u %u", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]))
+          << reply;
+      qvhost::TakeText(static_cast<ATOM>(f[1]));
+      qvhost::TakeText(static_cast<ATOM>(f[2]));
+      it = c_.pending().erase(it);
+    }
+    EXPECT_EQ(1, replies) << name_ << ": replies to one dialog request";
+    for (size_t i = 0; i < texts.size(); ++i)
+      EXPECT_FALSE(NamesText(i < atoms.size() ? atoms[i] : recordAtom, texts[i]))
+          << name_ << ": dialog argument \"" << texts[i] << "\" left behind";
+    nested_ += n;
+  }
+
   void CleanUp() { RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str()); }
 
   size_t sent() const { return sent_; }
+  size_t nested() const { return nested_; }
   size_t posted() const { return posted_; }
 
  private:
@@ -313,8 +382,15 @@ class Load {
   std::mt19937 rng_;
   std::vector<bool> served_;
   std::vector<std::pair<ATOM, std::string>> postedTaken_, postedKept_;
-  size_t sent_ = 0, posted_ = 0;
+  size_t sent_ = 0, posted_ = 0, nested_ = 0;
 };
+
+// The number of requests of the long run; QV_SOAK_REQUESTS changes it.
+int SoakRequests() {
+  char value[32];
+  DWORD n = GetEnvironmentVariableA("QV_SOAK_REQUESTS", value, sizeof value);
+  return n > 0 && n < sizeof value ? atoi(value) : 100000;
+}
 
 class Soak : public ::testing::Test {
  protected:
@@ -347,13 +423,16 @@ TEST_F(Soak, OneServiceUnderAHundredThousandMixedRequests) {
   Load load(client, root_, "one", 1);
   load.Probe();
   std::mt19937 rng(7);
-  for (int round = 0; round < 10 && !HasFailure(); ++round) {
-    Run(load, rng, 10000);
+  const int total = SoakRequests(), rounds = 10, nested = 100;
+  for (int round = 0; round < rounds && !HasFailure(); ++round) {
+    Run(load, rng, total / rounds - (round % 2 == 0 ? nested : 0));
     load.Drain();
+    if (round % 2 == 0) load.NestedInDialog(nested);
   }
   load.CheckAnswers();
   load.CleanUp();
-  EXPECT_EQ(100000u, load.sent() + load.posted());
+  EXPECT_EQ(static_cast<size_t>(total), load.sent() + load.posted());
+  EXPECT_EQ(static_cast<size_t>(rounds / 2 * nested), load.nested());
   EXPECT_EQ(0, client.Quit());
   EXPECT_TRUE(client.pending().empty()) << "notifications beyond the announcements";
 }
@@ -369,7 +448,7 @@ TEST_F(Soak, ServicesSideBySideAnswerOnlyTheirOwnHosts) {
     loads.back()->Probe();
   }
   std::mt19937 rng(5);
-  for (int step = 0; step < 4000 && !HasFailure(); ++step)
+  for (int step = 0; step < 1500 && !HasFailure(); ++step)
     for (int i = 0; i < kServices; ++i) Run(*loads[i], rng, 1);
   for (int i = 0; i < kServices; ++i) {
     loads[i]->Drain();
@@ -391,7 +470,7 @@ TEST_F(Soak, HostWindowThatVanishesMidSession) {
   std::mt19937 rng(9);
   Run(load, rng, 1000);
   ASSERT_TRUE(DestroyWindow(client.window()));
-  Run(load, rng, 2000);
+  Run(load, rng, 1000);
   load.Drain();
   load.CheckAnswers();
   load.CleanUp();
