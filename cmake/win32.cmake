@@ -9,7 +9,7 @@ add_executable(quorv32 WIN32
   ${CMAKE_SOURCE_DIR}/app/main_win32.cpp
   ${CMAKE_SOURCE_DIR}/resources/quorv32.rc)
 target_compile_options(quorv32 PRIVATE ${QV_SERVICE_FLAGS})
-target_link_libraries(quorv32 PRIVATE qvcore qvwin32 comdlg32 mpr advapi32 user32 kernel32)
+target_link_libraries(quorv32 PRIVATE qvcore qvwin32 advapi32 user32 kernel32)
 target_link_options(quorv32 PRIVATE ${QV_STATIC_LINK} -s -Wl,--gc-sections)
 set_target_properties(quorv32 PROPERTIES OUTPUT_NAME quorv32)
 

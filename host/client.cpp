@@ -84,7 +84,7 @@ Client::Client() {
 Client::~Client() {
   if (process_) {
     if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-      if (service_ && IsWindow(service_)) Quit(5000);
+      if (OwnsService()) Quit(5000);
       if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 1);
     }
     CloseHandle(process_);
@@ -170,7 +170,19 @@ bool Client::WaitReady(DWORD timeoutMs) {
   }
 }
 
+bool Client::OwnsService() const {
+  if (!service_ || !IsWindow(service_)) return false;
+  if (!process_) return true;
+  // A 16-bit handle outlives its window: once the service has gone, the
+  // same value may name a window of another process.
+  DWORD owner = 0;
+  GetWindowThreadProcessId(service_, &owner);
+  return owner == processId_;
+}
+
 bool Client::Send(uint32_t code, uint32_t lParam, uint32_t* result, DWORD timeoutMs) {
+  if (result) *result = 0;
+  if (!OwnsService()) return false;
   DWORD_PTR value = 0;
   LRESULT ok = SendMessageTimeoutA(service_, WM_USER, code, static_cast<LPARAM>(lParam),
                                    SMTO_NORMAL, timeoutMs, &value);
@@ -179,6 +191,7 @@ bool Client::Send(uint32_t code, uint32_t lParam, uint32_t* result, DWORD timeou
 }
 
 bool Client::Post(uint32_t code, uint32_t lParam) {
+  if (!OwnsService()) return false;
   return PostMessageA(service_, WM_USER, code, static_cast<LPARAM>(lParam)) != 0;
 }
 

@@ -69,6 +69,8 @@ class Client {
   static std::string HandleText(HWND window);
 
   HWND service() const { return service_; }
+  // The service window is still there and still the started process's.
+  bool OwnsService() const;
   uint16_t service16() const { return service16_; }
   HANDLE process() const { return process_; }
   DWORD processId() const { return processId_; }

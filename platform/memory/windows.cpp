@@ -18,7 +18,14 @@ Wnd MemoryWindows::AddForeignWindow() {
   return w;
 }
 
-void MemoryWindows::RemoveWindow(Wnd window) { live_.erase(window); }
+void MemoryWindows::RemoveWindow(Wnd window) { live_.erase(Full(window)); }
+
+Wnd MemoryWindows::Full(Wnd window) const {
+  if (window == 0 || (window >> 16) != 0) return window;
+  for (Wnd w : live_)
+    if ((w & 0xFFFFu) == window) return w;
+  return window;
+}
 
 Wnd MemoryWindows::Create() {
   Wnd w = AddForeignWindow();
@@ -27,6 +34,7 @@ Wnd MemoryWindows::Create() {
 }
 
 void MemoryWindows::Destroy(Wnd window) {
+  window = Full(window);
   if (!Own(window) || !Exists(window)) return;
   if (registeredClass.lpfnWndProc)
     registeredClass.lpfnWndProc(window, kWmDestroy, 0, 0);
@@ -36,6 +44,7 @@ void MemoryWindows::Destroy(Wnd window) {
 
 uint32_t MemoryWindows::Send(Wnd window, uint32_t message, uint32_t wParam,
                              uint32_t lParam) {
+  window = Full(window);
   if (!Own(window) || !Exists(window) || !registeredClass.lpfnWndProc) return 0;
   return registeredClass.lpfnWndProc(window, message, wParam, lParam);
 }
@@ -103,6 +112,7 @@ bool MemoryPlatform::ShowWindow(Wnd window, int32_t show) {
 bool MemoryPlatform::PostMessageA(Wnd window, uint32_t message, uint32_t wParam,
                                   uint32_t lParam) {
   Call call(this, "PostMessageA");
+  window = windows.Full(window);
   if (!windows.Exists(window)) return false;
   windows.posted.push_back({window, message, wParam, lParam});
   if (windows.Own(window)) {

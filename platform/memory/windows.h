@@ -73,8 +73,11 @@ class MemoryWindows {
   uint32_t Send(Wnd window, uint32_t message, uint32_t wParam, uint32_t lParam);
 
   // Used by the platform methods.
-  bool Exists(Wnd window) const { return live_.count(window) != 0; }
-  bool Own(Wnd window) const { return own_.count(window) != 0; }
+  // As on Windows, a handle with its upper 16 bits zero names the window
+  // whose lower 16 bits it carries.
+  Wnd Full(Wnd window) const;
+  bool Exists(Wnd window) const { return live_.count(Full(window)) != 0; }
+  bool Own(Wnd window) const { return own_.count(Full(window)) != 0; }
   Wnd Create();
   void Destroy(Wnd window);
   std::deque<Msg> queue;  // messages posted to the process's own windows

@@ -22,6 +22,30 @@ FILETIME* F(FileTime* t) { return reinterpret_cast<FILETIME*>(t); }
 // real window procedure hands every message to it.
 WindowProc g_windowProc;
 
+// The dialog DLLs (and all they pull in) are bound at their first use, so
+// that a start loads no more than a plain window program does.
+FARPROC LateBound(const char* module, const char* name) {
+  HMODULE m = ::GetModuleHandleA(module);
+  if (!m) m = ::LoadLibraryA(module);
+  return m ? ::GetProcAddress(m, name) : nullptr;
+}
+
+typedef BOOL(WINAPI* FileDialog)(OPENFILENAMEA*);
+typedef DWORD(WINAPI* NetDialog)(HWND, DWORD);
+
+FileDialog g_getOpenFileName;
+FileDialog g_getSaveFileName;
+NetDialog g_connectionDialog;
+NetDialog g_disconnectDialog;
+
+template <typename F>
+F Bind(F* cache, const char* module, const char* name) {
+  if (!*cache) *cache = reinterpret_cast<F>(reinterpret_cast<void (*)()>(LateBound(module, name)));
+  return *cache;
+}
+
+const DWORD kErrorProcNotFound = 127;
+
 LRESULT CALLBACK RealWindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                 LPARAM lParam) {
   return static_cast<LRESULT>(g_windowProc(W(hwnd), message,
@@ -203,16 +227,20 @@ int32_t Win32Platform::RegDeleteKeyA(RegKey key, const char* subKey) {
 int32_t Win32Platform::RegCloseKey(RegKey key) { return ::RegCloseKey(K(key)); }
 
 bool Win32Platform::GetOpenFileNameA(OpenFileName* ofn) {
-  return ::GetOpenFileNameA(reinterpret_cast<OPENFILENAMEA*>(ofn)) != 0;
+  FileDialog dialog = Bind(&g_getOpenFileName, "comdlg32.dll", "GetOpenFileNameA");
+  return dialog && dialog(reinterpret_cast<OPENFILENAMEA*>(ofn)) != 0;
 }
 bool Win32Platform::GetSaveFileNameA(OpenFileName* ofn) {
-  return ::GetSaveFileNameA(reinterpret_cast<OPENFILENAMEA*>(ofn)) != 0;
+  FileDialog dialog = Bind(&g_getSaveFileName, "comdlg32.dll", "GetSaveFileNameA");
+  return dialog && dialog(reinterpret_cast<OPENFILENAMEA*>(ofn)) != 0;
 }
 uint32_t Win32Platform::WNetConnectionDialog(Wnd parent, uint32_t type) {
-  return ::WNetConnectionDialog(H(parent), type);
+  NetDialog dialog = Bind(&g_connectionDialog, "mpr.dll", "WNetConnectionDialog");
+  return dialog ? dialog(H(parent), type) : kErrorProcNotFound;
 }
 uint32_t Win32Platform::WNetDisconnectDialog(Wnd parent, uint32_t type) {
-  return ::WNetDisconnectDialog(H(parent), type);
+  NetDialog dialog = Bind(&g_disconnectDialog, "mpr.dll", "WNetDisconnectDialog");
+  return dialog ? dialog(H(parent), type) : kErrorProcNotFound;
 }
 
 }  // namespace qv

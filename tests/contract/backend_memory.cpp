@@ -22,6 +22,14 @@ std::string UniqueName(const char* stem) {
   return std::string(stem) + "-" + std::to_string(++g_counter);
 }
 
+qv::Wnd MakeOtherWindow() {
+  return static_cast<qv::MemoryPlatform&>(ContractPlatform()).windows.AddForeignWindow();
+}
+
+void DestroyOtherWindow(qv::Wnd window) {
+  static_cast<qv::MemoryPlatform&>(ContractPlatform()).windows.RemoveWindow(window);
+}
+
 std::string MakeScratchDirectory(const char* stem) {
   std::string path = "C:\\" + UniqueName(stem);
   static_cast<qv::MemoryPlatform&>(ContractPlatform()).files.AddDirectory(path);

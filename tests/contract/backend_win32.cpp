@@ -20,6 +20,24 @@ std::string UniqueName(const char* stem) {
          std::to_string(++g_counter);
 }
 
+qv::Wnd MakeOtherWindow() {
+  static ATOM registered = 0;
+  if (!registered) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QuorvelContractWindow";
+    registered = RegisterClassA(&wc);
+  }
+  HWND w = CreateWindowExA(0, "QuorvelContractWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return static_cast<qv::Wnd>(reinterpret_cast<uintptr_t>(w));
+}
+
+void DestroyOtherWindow(qv::Wnd window) {
+  DestroyWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)));
+}
+
 std::string MakeScratchDirectory(const char* stem) {
   std::string path = "C:\\" + UniqueName(stem);
   CreateDirectoryA(path.c_str(), nullptr);

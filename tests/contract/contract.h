@@ -25,6 +25,9 @@ std::string UniqueName(const char* stem);
 // call; RemoveScratchDirectory deletes it with all it holds. Both work
 // beside the interface under test.
 std::string MakeScratchDirectory(const char* stem);
+// A window of another part of the system (a host's), and its end.
+qv::Wnd MakeOtherWindow();
+void DestroyOtherWindow(qv::Wnd window);
 void RemoveScratchDirectory(const std::string& path);
 // Makes a file holding size bytes, beside the interface under test.
 bool MakeSizedFile(const std::string& path, uint64_t size);

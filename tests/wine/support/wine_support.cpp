@@ -9,7 +9,7 @@ void ServiceTest::SetUp() {
 }
 
 void ServiceTest::TearDown() {
-  if (client.service() && IsWindow(client.service())) {
+  if (client.OwnsService()) {
     EXPECT_EQ(0, client.Quit()) << "quit with closing announcement and exit code 0";
   }
 }
