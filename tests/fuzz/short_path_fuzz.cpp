@@ -11,6 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   w.Shape(in);
   std::string path = w.MakeText(in);
   if (path.size() > 255) path.resize(255);  // as the atom table holds it
+  qv::Atom atom = path.empty() ? 0 : w.p.atoms.Add(path.c_str());
+  // The text the request reads: none for a name the table refuses, "#n"
+  // for a name the table takes as an integer atom.
+  char argument[256] = "";
+  if (atom) w.p.atoms.GetName(atom, argument, sizeof argument);
+  path = argument;
 
   // What the rule gives, asked of the same platform directly.
   std::string want = path;
@@ -29,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (want.size() > 255) want.resize(255);
 
-  qv::Atom atom = path.empty() ? 0 : w.p.atoms.Add(path.c_str());
   uint32_t result = qv::DispatchRequest(w.p, qvfuzz::World::kInstance, qv::SVC_SHORT_PATH, atom);
   char name[256] = "";
   if (result) w.p.atoms.GetName(static_cast<qv::Atom>(result), name, sizeof name);  // "#n" too
