@@ -17,6 +17,7 @@ namespace {
 
 const qv::Atom kFirstStringAtom = 0xC000;
 const std::string* g_log;  // the requests of the input being run
+const qvfuzz::FuzzPlatform* g_platform;  // and the platform they run on
 
 const char* const kPieces[] = {
     "C:", "c:", "D:", "\\", "\\\\", "server", "share", "Program Files", "PROGRA~1",
@@ -87,11 +88,17 @@ void Fail(const char* format, ...) {
   vfprintf(stderr, format, args);
   va_end(args);
   fprintf(stderr, "\n*** requests of this input:\n%s\n", g_log ? g_log->c_str() : "");
+  if (g_platform) {
+    fprintf(stderr, "*** platform calls so far:\n%s\n*** atoms read:", g_platform->CallText().c_str());
+    for (qv::Atom a : g_platform->read) fprintf(stderr, " 0x%04X", a);
+    fprintf(stderr, "\n");
+  }
   abort();
 }
 
 World::World() {
   g_log = &log_;
+  g_platform = &p;
   qv::ResetActiveSearch();  // the last input's platform is gone
 }
 
@@ -345,18 +352,21 @@ void World::Settle(const Expectation& e, uint32_t result) {
     made.push_back(static_cast<qv::Atom>(f[1]));
     made.push_back(static_cast<qv::Atom>(f[2]));
   }
-  if (unnamed) {
-    for (uint32_t a = kFirstStringAtom; a <= 0xFFFF && unnamed > 0; ++a) {
-      qv::Atom atom = static_cast<qv::Atom>(a);
-      if (p.atoms.Exists(atom) && !refs_.count(atom) &&
-          std::find(made.begin(), made.end(), atom) == made.end()) {
-        made.push_back(atom);
-        --unnamed;
-      }
-    }
-  }
   for (qv::Atom a : made)
     if (a >= kFirstStringAtom) ++expected[a];
+  // Atoms of a reply whose record the table refused: whatever holds more
+  // references than the account, up to two of them.
+  for (uint32_t a = kFirstStringAtom; unnamed > 0 && a <= 0xFFFF; ++a) {
+    qv::Atom atom = static_cast<qv::Atom>(a);
+    int actual = p.atoms.References(atom);
+    auto it = expected.find(atom);
+    int want = it == expected.end() ? 0 : it->second;
+    if (actual > want) {
+      made.push_back(atom);
+      ++expected[atom];
+      --unnamed;
+    }
+  }
 
   // The atom table must hold exactly the account; when a record could be
   // read in more than one way its atoms may or may not be gone.

@@ -33,6 +33,11 @@ namespace qvfuzz {
 class FuzzPlatform : public qv::MemoryPlatform {
  public:
   std::vector<qv::PostedMessage> attempts;
+  std::vector<qv::Atom> read;  // every atom whose name was asked for
+  uint32_t GlobalGetAtomNameA(qv::Atom atom, char* buffer, int32_t capacity) override {
+    read.push_back(atom);
+    return MemoryPlatform::GlobalGetAtomNameA(atom, buffer, capacity);
+  }
   bool PostMessageA(qv::Wnd window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
     attempts.push_back({window, message, wParam, lParam});
     return MemoryPlatform::PostMessageA(window, message, wParam, lParam);
