@@ -361,10 +361,9 @@ void World::Settle(const Expectation& e, uint32_t result) {
     int actual = p.atoms.References(atom);
     auto it = expected.find(atom);
     int want = it == expected.end() ? 0 : it->second;
-    if (actual > want) {
+    for (; actual > want && unnamed > 0; ++want, --unnamed) {
       made.push_back(atom);
       ++expected[atom];
-      --unnamed;
     }
   }
 
