@@ -66,6 +66,11 @@ if(TARGET wine_time_test)
     wine_time_test_Australia_Sydney PROPERTIES RESOURCE_LOCK stamp_atoms)
 endif()
 
+# The long load churns the global atom table: it runs alone.
+if(TARGET wine_soak_test)
+  set_tests_properties(wine_soak_test PROPERTIES RUN_SERIAL TRUE)
+endif()
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/win32.cmake)
   include(${CMAKE_SOURCE_DIR}/bench/win32.cmake)
 endif()

@@ -304,7 +304,7 @@ class Load {
         break;
       case qv::SVC_DISK_TOTAL:
       case qv::SVC_DISK_FREE:
-        r.lowText = ok ? "C:\\" : "Q:\\nothing-" + name_;
+        r.lowText = ok ? R + "\\" : "Q:\\nothing-" + name_ + Tag();
         break;
       case qv::SVC_MAKE_DIR:
       case qv::SVC_REMOVE_DIR:
@@ -335,7 +335,9 @@ class Load {
         break;
       case qv::SVC_LOCAL_TO_UTC:
       case qv::SVC_UTC_TO_LOCAL:
-        r.lowText = ok ? "20240131120000" : "20230229120000";
+        // Text after the fourteenth character ends the seconds: it makes the
+        // argument this process's own.
+        r.lowText = (ok ? "20240131120000 " : "20230229120000 ") + Tag();
         break;
       default:
         r.lowText = "any " + name_ + Tag();
