@@ -1,7 +1,8 @@
 // The baseline of the start-up and round-trip benchmarks: the least window
 // program that announces itself to a host as the service does. It takes the
 // host window from its argument text, creates one window, posts the ready
-// announcement and answers every message with the default handling.
+// announcement and answers every message with the default handling. Built
+// twice: as it is, and showing its window as the service must.
 #include <windows.h>
 
 namespace {
@@ -34,6 +35,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR argument, int) {
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 instance, nullptr);
   if (!window) return 0;
+#ifdef QV_SHOW_WINDOW
+  // Shown as the service shows its own: the platform then keeps a surface
+  // for the window, which is most of what a shown window costs.
+  ShowWindow(window, SW_SHOWDEFAULT);
+#endif
   PostMessageA(host, WM_USER, 1,
                static_cast<LPARAM>((reinterpret_cast<uintptr_t>(window) & 0xFFFF) | 0x10000));
   MSG msg;

@@ -3,8 +3,13 @@ add_executable(minimal_announcer WIN32 ${CMAKE_SOURCE_DIR}/bench/minimal_announc
 target_compile_options(minimal_announcer PRIVATE ${QV_SERVICE_FLAGS})
 target_link_options(minimal_announcer PRIVATE ${QV_STATIC_LINK} -s)
 
+add_executable(minimal_announcer_shown WIN32 ${CMAKE_SOURCE_DIR}/bench/minimal_announcer.cpp)
+target_compile_definitions(minimal_announcer_shown PRIVATE QV_SHOW_WINDOW)
+target_compile_options(minimal_announcer_shown PRIVATE ${QV_SERVICE_FLAGS})
+target_link_options(minimal_announcer_shown PRIVATE ${QV_STATIC_LINK} -s)
+
 add_executable(bench_quorv32 ${CMAKE_SOURCE_DIR}/bench/bench.cpp)
 target_compile_options(bench_quorv32 PRIVATE -Wall -Wextra)
-target_link_libraries(bench_quorv32 PRIVATE qvhost user32 kernel32)
+target_link_libraries(bench_quorv32 PRIVATE qvhost psapi advapi32 user32 kernel32)
 target_link_options(bench_quorv32 PRIVATE ${QV_STATIC_LINK})
-add_dependencies(bench_quorv32 quorv32 minimal_announcer)
+add_dependencies(bench_quorv32 quorv32 minimal_announcer minimal_announcer_shown)

@@ -17,6 +17,8 @@ BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
   char cls[16] = "";
   GetClassNameA(window, cls, sizeof cls);
   if (lstrcmpA(cls, "#32770") != 0) return TRUE;
+  // A dialog is shown once it has set itself up: read it no earlier.
+  if (!IsWindowVisible(window)) return TRUE;
   s->found = window;
   return FALSE;
 }

@@ -16,8 +16,8 @@ const int kFileList = 1120;       // lst1
 const int kDirectoryList = 1121;  // lst2
 const int kDriveList = 1137;      // cmb2
 
-// The first top-level dialog (class "#32770") of the process, waiting up to
-// timeoutMs for one to appear; nullptr when none did.
+// The first shown top-level dialog (class "#32770") of the process, waiting
+// up to timeoutMs for one to appear; nullptr when none did.
 HWND FindProcessDialog(DWORD processId, DWORD timeoutMs);
 
 std::string WindowText(HWND window);

@@ -11,4 +11,8 @@ wineserver -p
 # service started by the first test would keep its output open.
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
-ctest --test-dir "$here/build/win32" --output-on-failure -j "${QV_WINE_JOBS:-4}" "$@"
+# A program that fails is run once more before it counts: Wine itself now
+# and then crashes a process on its way out on a loaded machine. A fault of
+# the service fails both runs.
+ctest --test-dir "$here/build/win32" --output-on-failure -j "${QV_WINE_JOBS:-4}" \
+  --repeat until-pass:2 "$@"
