@@ -221,8 +221,15 @@ uint32_t HandleFileDialog(const Request& r) {
   }
   Atom replyAtom = PutAtomText(p, reply);
 
-  p.PostMessageA(r.High(), kWmUser, r.code,
-                 MakeLParam(replyAtom, static_cast<uint16_t>(chosen ? 1 : 0)));
+  // The atoms are the host's once the reply names them; atoms that no reply
+  // reaches would stay in the table for good, so they are taken back.
+  bool posted = p.PostMessageA(r.High(), kWmUser, r.code,
+                               MakeLParam(replyAtom, static_cast<uint16_t>(chosen ? 1 : 0)));
+  if (!posted && replyAtom != 0) p.GlobalDeleteAtom(replyAtom);
+  if (!posted || replyAtom == 0) {
+    if (pathAtom != 0) p.GlobalDeleteAtom(pathAtom);
+    if (titleAtom != 0) p.GlobalDeleteAtom(titleAtom);
+  }
   return 0;
 }
 

@@ -108,8 +108,8 @@ uint32_t HandleFileInfo(const Request& r) {
   Handle search = p.FindFirstFileA(path, &entry);
   if (search == kInvalidHandle) return 0;
   p.FindClose(search);
-  char created[kStampBuffer];
-  char written[kStampBuffer];
+  char created[kFileStampBuffer];
+  char written[kFileStampBuffer];
   FormatFileStamp(p, entry.ftCreationTime, created);
   FormatFileStamp(p, entry.ftLastWriteTime, written);
   entry.cFileName[sizeof entry.cFileName - 1] = '\0';

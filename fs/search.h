@@ -26,6 +26,6 @@ inline uint32_t ToDosAttributes(uint32_t attributes) { return attributes & 0x37u
 // the platform cannot convert. Returns buffer.
 char* FormatFileStamp(Platform& p, const FileTime& time, char* buffer);
 
-const size_t kStampBuffer = 16;
+const size_t kFileStampBuffer = 16;
 
 }  // namespace qv

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-thread_local int g_memoryPlatformDepth = 0;
+int g_memoryPlatformDepth = 0;
 
 MemoryPlatform::MemoryPlatform() {}
 

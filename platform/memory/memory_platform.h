@@ -16,9 +16,9 @@
 
 namespace qv {
 
-// Depth of platform calls in progress on this thread; an allocation counter
-// leaves out what the in-memory backend itself allocates.
-extern thread_local int g_memoryPlatformDepth;
+// Depth of platform calls in progress (the native tests run on one thread);
+// an allocation counter leaves out what the in-memory backend allocates.
+extern int g_memoryPlatformDepth;
 
 class MemoryPlatform : public Platform {
  public:

@@ -18,6 +18,11 @@ Wnd MemoryWindows::AddForeignWindow() {
   return w;
 }
 
+Wnd MemoryWindows::AddForeignWindowAt(Wnd handle) {
+  live_.insert(handle);
+  return handle;
+}
+
 void MemoryWindows::RemoveWindow(Wnd window) { live_.erase(Full(window)); }
 
 Wnd MemoryWindows::Full(Wnd window) const {

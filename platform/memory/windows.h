@@ -47,6 +47,8 @@ class MemoryWindows {
 
   // Windows of other processes that exist (a host window, a reply window).
   Wnd AddForeignWindow();
+  // The same with a handle of the test's choosing; returns it.
+  Wnd AddForeignWindowAt(Wnd handle);
   void RemoveWindow(Wnd window);
 
   // Knobs.

@@ -26,6 +26,8 @@ uint32_t PickLParam(World& w, FuzzedDataProvider& in, uint32_t code) {
     high = low;  // the same atom in both halves
   else if (kind && kind->high == qvtest::HalfUse::kMask && how == 1)
     high = kMasks[in.ConsumeIntegralInRange<size_t>(0, sizeof kMasks / sizeof kMasks[0] - 1)];
+  else if (kind && kind->opensDialog && how == 1)
+    high = static_cast<uint16_t>(w.replyWindow);  // a reply window that exists
   else
     high = w.PickHalf(in);
   return qv::MakeLParam(low, high);

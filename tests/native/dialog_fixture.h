@@ -14,7 +14,7 @@
 namespace qvtest {
 
 // Records which atoms were read and every post attempt, whatever window it
-// names (the in-memory windows are not 16-bit handles).
+// names.
 class DialogPlatform : public qv::MemoryPlatform {
  public:
   std::vector<qv::Atom> taken;
@@ -34,6 +34,7 @@ class DialogRequest : public ::testing::Test {
  protected:
   static constexpr qv::Instance kInstance = 0x400000;
   DialogPlatform p;
+  bool replyGone = false;  // the reply window names no window
 
   struct Reply {
     qv::Wnd window;
@@ -53,7 +54,10 @@ class DialogRequest : public ::testing::Test {
     return Text(text);
   }
 
+  // The reply window is a window of the host's unless a test removes it.
   uint32_t Send(uint32_t code, qv::Atom record, uint16_t replyWindow = 0x42) {
+    if (replyWindow != 0 && !p.windows.Exists(replyWindow) && !replyGone)
+      p.windows.AddForeignWindowAt(0x10000u | replyWindow);
     return qv::DispatchRequest(p, kInstance, code, qv::MakeLParam(record, replyWindow));
   }
 

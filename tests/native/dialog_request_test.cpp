@@ -153,6 +153,36 @@ TEST_F(DialogRequest, CancelAndFailurePostTheInitialState) {
   }
 }
 
+// Atoms that no reply reaches would stay in the global table for good.
+TEST_F(DialogRequest, AtomsOfAReplyThatReachesNoOneAreTakenBack) {
+  struct Case {
+    const char* what;
+    bool replyGone;
+    bool tableFullForRecord;
+  } cases[] = {
+      {"reply window gone", true, false},
+      {"record refused by a full table", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogPlatform fresh;
+    p.atoms = fresh.atoms;
+    p.replies.clear();
+    replyGone = c.replyGone;
+    DialogScript s = DialogScript::Confirm("D:\nowhere\Chosen.Txt", "Chosen.Txt");
+    if (c.tableFullForRecord) {
+      // Room for the path and the title, none for the record.
+      s.whileOpen = [this] { p.atoms.capacity = p.atoms.Count() + 2; };
+    }
+    p.dialogs.scripts.push_back(s);
+    Atom record = RecordAtom({0, 0, 1, 0, 0, 0, 0, 0});
+    EXPECT_EQ(0u, Send(8, record, 0x1357));
+    ASSERT_EQ(1u, p.replies.size()) << "one reply all the same";
+    EXPECT_EQ(0u, p.atoms.Count()) << "nothing left: path \"" << p.atoms.Name(p.atoms.Find("D:\\nowhere\\Chosen.Txt")) << "\"";
+    p.atoms.capacity = 0x4000;
+  }
+}
+
 TEST_F(DialogRequest, RequestsServedWhileTheDialogIsOpen) {
   DialogScript outer = DialogScript::Confirm("D:\\outer\\o.txt", "o.txt");
   std::vector<uint32_t> nestedResults;
@@ -165,6 +195,7 @@ TEST_F(DialogRequest, RequestsServedWhileTheDialogIsOpen) {
         p, kInstance, qv::SVC_SAVE_DIALOG,
         qv::MakeLParam(RecordAtom({0, 0, 0, inner, 0, 0, 0, 0}), 0x99)));
   };
+  p.windows.AddForeignWindowAt(0x10099);  // the inner request's reply window
   p.dialogs.scripts.push_back(outer);
   p.dialogs.scripts.push_back(DialogScript::Confirm("D:\\inner\\chosen.txt", "chosen.txt"));
   Atom file = Text("D:\\outer\\first.txt");

@@ -186,12 +186,12 @@ TEST_F(InfoTest, StampOfATimeThePlatformCannotConvert) {
   Add("far", spec);
   EXPECT_EQ("0 32 * 16010101000001 far", TextRequest(SVC_FILE_INFO, "C:\\Info\\far"));
 
-  char buffer[qv::kStampBuffer + 4];
+  char buffer[qv::kFileStampBuffer + 4];
   memset(buffer, '#', sizeof buffer);
   qv::FileTime latest = qv::FromU64((1ull << 63) - 1);
   EXPECT_EQ(buffer, qv::FormatFileStamp(p, latest, buffer));
   EXPECT_STREQ("308280914024805", buffer) << "the latest time converted: a five-digit year";
-  EXPECT_EQ('#', buffer[qv::kStampBuffer]);
+  EXPECT_EQ('#', buffer[qv::kFileStampBuffer]);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ World::World() {
   g_log = &log_;
   g_platform = &p;
   qv::ResetActiveSearch();  // the last input's platform is gone
+  replyWindow = p.windows.AddForeignWindow();
 }
 
 std::string World::MakeText(FuzzedDataProvider& in) {
@@ -328,20 +329,16 @@ void World::Settle(const Expectation& e, uint32_t result) {
   std::vector<qv::Atom> made;
   if ((forms & qvtest::kAtomResult) && result != 0) made.push_back(static_cast<qv::Atom>(result));
   const auto& posted = p.attempts;
-  int unnamed = 0;  // result atoms of a reply whose record atom could not be made
   for (; postedSeen_ < posted.size(); ++postedSeen_) {
     const qv::PostedMessage& m = posted[postedSeen_];
     if (m.message == qv::kWmClose) continue;  // SVC_QUIT, served by the window procedure
     QV_CHECK(served && kind->opensDialog && m.message == qv::kWmUser && m.wParam == e.code,
              "%s: posted message 0x%X wParam %u to 0x%X", what, m.message, m.wParam, m.window);
     QV_CHECK(m.window == (e.lParam >> 16), "%s: reply went to 0x%X", what, m.window);
+    // A reply that reached no window, or whose record the table refused,
+    // leaves no atom behind: the service takes back what it made for it.
     qv::Atom record = static_cast<qv::Atom>(m.lParam);
-    if (record == 0) {
-      // A full table refused the record: its path and title atoms, when
-      // they were made, are named nowhere.
-      unnamed = 2;
-      continue;
-    }
+    if (!p.delivered[postedSeen_] || record == 0) continue;
     std::string text = p.atoms.Name(record);
     unsigned f[6];
     char extra;
@@ -354,18 +351,6 @@ void World::Settle(const Expectation& e, uint32_t result) {
   }
   for (qv::Atom a : made)
     if (a >= kFirstStringAtom) ++expected[a];
-  // Atoms of a reply whose record the table refused: whatever holds more
-  // references than the account, up to two of them.
-  for (uint32_t a = kFirstStringAtom; unnamed > 0 && a <= 0xFFFF; ++a) {
-    qv::Atom atom = static_cast<qv::Atom>(a);
-    int actual = p.atoms.References(atom);
-    auto it = expected.find(atom);
-    int want = it == expected.end() ? 0 : it->second;
-    for (; actual > want && unnamed > 0; ++want, --unnamed) {
-      made.push_back(atom);
-      ++expected[atom];
-    }
-  }
 
   // The atom table must hold exactly the account; when a record could be
   // read in more than one way its atoms may or may not be gone.

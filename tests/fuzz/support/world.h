@@ -28,11 +28,11 @@ namespace qvfuzz {
   } while (0)
 
 // The in-memory platform with every post attempt kept, whatever window it
-// names: the in-memory windows are not 16-bit handles, so a reply window in
-// a request's high half never exists here.
+// names, and whether it reached a window.
 class FuzzPlatform : public qv::MemoryPlatform {
  public:
   std::vector<qv::PostedMessage> attempts;
+  std::vector<bool> delivered;
   std::vector<qv::Atom> read;  // every atom whose name was asked for
   uint32_t GlobalGetAtomNameA(qv::Atom atom, char* buffer, int32_t capacity) override {
     read.push_back(atom);
@@ -40,7 +40,9 @@ class FuzzPlatform : public qv::MemoryPlatform {
   }
   bool PostMessageA(qv::Wnd window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
     attempts.push_back({window, message, wParam, lParam});
-    return MemoryPlatform::PostMessageA(window, message, wParam, lParam);
+    bool ok = MemoryPlatform::PostMessageA(window, message, wParam, lParam);
+    delivered.push_back(ok);
+    return ok;
   }
 };
 
@@ -51,6 +53,8 @@ class World {
   World();
 
   FuzzPlatform p;
+  // A window of the host's that a dialog request may name for its reply.
+  qv::Wnd replyWindow = 0;
 
   // Shapes the clock, the file tree and the registry from the input.
   void Shape(FuzzedDataProvider& in);
