@@ -1,19 +1,18 @@
 #include "channel/text.h"
 
+#include <string.h>
+
 namespace qv {
 
 size_t TextLength(const char* text, size_t limit) {
-  size_t n = 0;
-  while (n < limit && text[n] != '\0') ++n;
-  return n;
+  // memchr stops at the first match, so it reads nothing past the terminator.
+  const void* end = memchr(text, '\0', limit);
+  return end ? static_cast<size_t>(static_cast<const char*>(end) - text) : limit;
 }
 
 size_t CopyText(char* dest, size_t capacity, const char* text) {
-  size_t n = 0;
-  while (n + 1 < capacity && text[n] != '\0') {
-    dest[n] = text[n];
-    ++n;
-  }
+  size_t n = TextLength(text, capacity - 1);
+  memmove(dest, text, n);
   dest[n] = '\0';
   return n;
 }
@@ -55,10 +54,10 @@ size_t FormatUnsigned(char* dest, uint64_t value, unsigned minDigits) {
 }
 
 ptrdiff_t LastIndexOf(const char* text, char c) {
-  ptrdiff_t last = -1;
-  for (ptrdiff_t i = 0; text[i] != '\0'; ++i)
-    if (text[i] == c) last = i;
-  return last;
+  // From the end: in a path the last backslash is near it.
+  for (ptrdiff_t i = static_cast<ptrdiff_t>(strlen(text)) - 1; i >= 0; --i)
+    if (text[i] == c) return i;
+  return -1;
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "dialogs/file_dialog.h"
 
+#include <string.h>
+
 #include "channel/atom_text.h"
 #include "channel/commands.h"
 #include "channel/handlers.h"
@@ -36,17 +38,24 @@ bool ScanUnsigned(const char** text, uint32_t* value) {
   return true;
 }
 
-void ClearBytes(void* data, size_t size) {
-  unsigned char* b = static_cast<unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) b[i] = 0;
+bool HasBackslash(const char* text) {
+  for (; *text; ++text)
+    if (*text == '\\') return true;
+  return false;
 }
 
-bool HasBackslash(const char* text) { return LastIndexOf(text, '\\') >= 0; }
+// The extension offset of path, whose last component starts at nameOffset.
+uint32_t ExtensionOffsetFrom(const char* path, uint32_t nameOffset) {
+  const char* last = path + nameOffset;
+  ptrdiff_t dot = LastIndexOf(last, '.');
+  if (dot >= 0) return static_cast<uint32_t>(nameOffset + dot + 1);
+  return static_cast<uint32_t>(nameOffset + TextLength(last, kTextBuffer));
+}
 
 }  // namespace
 
 int ParseDialogParams(const char* text, DialogParams* params) {
-  ClearBytes(params, sizeof *params);
+  memset(params, 0, sizeof *params);
   uint16_t* const shorts[] = {&params->owner, &params->filterAtom, nullptr,
                               &params->fileAtom, &params->directoryAtom,
                               &params->titleAtom, nullptr, &params->defExtAtom};
@@ -97,7 +106,7 @@ void PrepareFileBuffer(Platform& p, char* name, const char* directory, char* fil
     ExpandLongPath(p, joined, name, kTextBuffer);
   }
   FindData entry;
-  ClearBytes(&entry, sizeof entry);
+  memset(&entry, 0, sizeof entry);
   Handle search = p.FindFirstFileA(name, &entry);
   if (search != kInvalidHandle) {
     p.FindClose(search);
@@ -142,16 +151,13 @@ uint32_t FileNameOffset(const char* path) {
 }
 
 uint32_t ExtensionOffset(const char* path) {
-  const char* last = path + FileNameOffset(path);
-  ptrdiff_t dot = LastIndexOf(last, '.');
-  if (dot >= 0) return static_cast<uint32_t>(last - path + dot + 1);
-  return static_cast<uint32_t>(TextLength(path, kTextBuffer));
+  return ExtensionOffsetFrom(path, FileNameOffset(path));
 }
 
 uint32_t HandleFileDialog(const Request& r) {
   Platform& p = r.platform;
   OpenFileName ofn;
-  ClearBytes(&ofn, sizeof ofn);
+  memset(&ofn, 0, sizeof ofn);
 
   char record[kTextBuffer];
   TakeAtomText(p, r.Low(), record, sizeof record);
@@ -211,8 +217,9 @@ uint32_t HandleFileDialog(const Request& r) {
 
   Atom pathAtom = PutAtomText(p, path);
   Atom titleAtom = PutAtomText(p, fileTitle);
-  const uint32_t fields[6] = {ofn.nFilterIndex, pathAtom, titleAtom, ofn.Flags,
-                              FileNameOffset(path), ExtensionOffset(path)};
+  uint32_t nameOffset = FileNameOffset(path);
+  const uint32_t fields[6] = {ofn.nFilterIndex, pathAtom, titleAtom, ofn.Flags, nameOffset,
+                              ExtensionOffsetFrom(path, nameOffset)};
   char reply[6 * 11 + 1];
   size_t n = 0;
   for (int i = 0; i < 6; ++i) {

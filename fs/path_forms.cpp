@@ -13,64 +13,61 @@ namespace {
 // Longest pattern the platform's ANSI searches take, with its terminator.
 const size_t kPatternBuffer = 260;
 
-// What every level of one expansion shares: the deeper levels have finished
-// with it before a level searches, so one copy serves them all and each
-// level's own frame stays small (a path of 255 backslashes nests 256 deep).
-struct ExpandScratch {
-  char pattern[kPatternBuffer];
-  FindData entry;
-};
-
-// Copies the first length characters of path into output, cut to capacity.
-void KeepAsReceived(const char* path, size_t length, char* output, uint32_t capacity) {
+// Copies the first length characters of path into output, cut to capacity;
+// returns the length written.
+size_t KeepAsReceived(const char* path, size_t length, char* output, uint32_t capacity) {
   size_t n = length < capacity - 1 ? length : capacity - 1;
   memcpy(output, path, n);
   output[n] = '\0';
-}
-
-// One level: the path is path[0, length).
-uint32_t ExpandLevel(Platform& p, const char* path, size_t length, char* output,
-                     uint32_t capacity, ExpandScratch* s) {
-  size_t cut = length;
-  while (cut > 0 && path[cut - 1] != '\\') --cut;
-  if (cut == 0) {  // no backslash: the drive name or first component as given
-    KeepAsReceived(path, length, output, capacity);
-    return 0;
-  }
-  uint32_t result = ExpandLevel(p, path, cut - 1, output, capacity, s);
-
-  if (length >= kPatternBuffer) {  // too long for any search to find
-    KeepAsReceived(path, length, output, capacity);
-    return result;
-  }
-  memcpy(s->pattern, path, length);
-  s->pattern[length] = '\0';
-  memset(&s->entry, 0, sizeof s->entry);
-  Handle search = p.FindFirstFileA(s->pattern, &s->entry);
-  if (search == kInvalidHandle) {
-    KeepAsReceived(path, length, output, capacity);
-    return result;
-  }
-  p.FindClose(search);
-  const char* name = s->entry.cFileName;
-  size_t nameLength = TextLength(name, sizeof s->entry.cFileName - 1);
-  size_t used = TextLength(output, capacity);
-  if (capacity < used + nameLength + 2) {
-    KeepAsReceived(path, length, output, capacity);
-    return capacity + 1;
-  }
-  output[used] = '\\';
-  memcpy(output + used + 1, name, nameLength);
-  output[used + 1 + nameLength] = '\0';
-  return result;
+  return n;
 }
 
 }  // namespace
 
+// The levels run from the shortest prefix to the whole path: each level
+// needs only what the one below it left in the output, so one loop does
+// what a recursion over the backslashes would, with no stack to run out of.
 uint32_t ExpandLongPath(Platform& p, const char* path, char* output, uint32_t capacity) {
   if (capacity == 0) return 1;
-  ExpandScratch scratch;
-  return ExpandLevel(p, path, strlen(path), output, capacity, &scratch);
+  size_t total = strlen(path);
+  const char* slash = static_cast<const char*>(memchr(path, '\\', total));
+  // The text before the first backslash (a drive name, or nothing) as given.
+  size_t length = slash ? static_cast<size_t>(slash - path) : total;
+  size_t used = KeepAsReceived(path, length, output, capacity);
+  uint32_t result = 0;
+  char pattern[kPatternBuffer];
+  FindData entry;
+  while (length < total) {
+    // The next level: the path up to the next backslash, or all of it.
+    slash = static_cast<const char*>(memchr(path + length + 1, '\\', total - length - 1));
+    length = slash ? static_cast<size_t>(slash - path) : total;
+    if (length >= kPatternBuffer) {  // too long for any search to find
+      used = KeepAsReceived(path, length, output, capacity);
+      continue;
+    }
+    memcpy(pattern, path, length);
+    pattern[length] = '\0';
+    memset(&entry, 0, sizeof entry);
+    Handle search = p.FindFirstFileA(pattern, &entry);
+    if (search == kInvalidHandle) {  // the level keeps its path as received
+      used = KeepAsReceived(path, length, output, capacity);
+      continue;
+    }
+    p.FindClose(search);
+    size_t nameLength = TextLength(entry.cFileName, sizeof entry.cFileName - 1);
+    if (capacity < used + nameLength + 2) {
+      // The long name does not fit: keep this level as received rather than
+      // drop a component or cut one.
+      used = KeepAsReceived(path, length, output, capacity);
+      result = capacity + 1;
+      continue;
+    }
+    output[used] = '\\';
+    memcpy(output + used + 1, entry.cFileName, nameLength);
+    used += 1 + nameLength;
+    output[used] = '\0';
+  }
+  return result;
 }
 
 uint32_t HandleLongPath(const Request& r) {

@@ -83,6 +83,8 @@ uint32_t DialogRecord(World& w, const char* file) {
   std::string record = "0 " + std::to_string(w.Atom("Text#*.txt#All#*.*#")) + " 1 " +
                        std::to_string(w.Atom(file)) + " " + std::to_string(w.Atom(kDir)) + " " +
                        std::to_string(w.Atom("Open")) + " 4 " + std::to_string(w.Atom("txt"));
+  // The reply goes to a window of the host's that exists.
+  if (!w.p.windows.Exists(0x42)) w.p.windows.AddForeignWindowAt(0x10042);
   return MakeLParam(w.Atom(record.c_str()), 0x42);
 }
 
