@@ -39,9 +39,17 @@ TEST_F(AtomContract, SecondAddTakesOneMoreReference) {
       << "one reference is left";
   EXPECT_STREQ(name.c_str(), buffer);
   P().GlobalDeleteAtom(atom);
+  // The number may already serve another program's name: the name is what
+  // must be gone.
   buffer[0] = '\0';
-  EXPECT_EQ(0u, P().GlobalGetAtomNameA(atom, buffer, sizeof buffer))
-      << "the last reference frees the name";
+  P().GlobalGetAtomNameA(atom, buffer, sizeof buffer);
+  EXPECT_STRNE(name.c_str(), buffer) << "the last reference frees the name";
+  Atom again = P().GlobalAddAtomA(name.c_str());
+  ASSERT_NE(again, 0);
+  P().GlobalDeleteAtom(again);
+  buffer[0] = '\0';
+  P().GlobalGetAtomNameA(again, buffer, sizeof buffer);
+  EXPECT_STRNE(name.c_str(), buffer) << "a fresh add starts with one reference";
 }
 
 TEST_F(AtomContract, ReadWithSmallCapacityCuts) {
