@@ -20,6 +20,7 @@
 
 #include "channel/commands.h"
 #include "host/client.h"
+#include "host/files.h"
 
 namespace {
 
@@ -241,23 +242,7 @@ void MakeFixture() {
   }
 }
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA entry;
-  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(child);
-      else
-        DeleteFileA(child.c_str());
-    } while (FindNextFileA(h, &entry));
-    FindClose(h);
-  }
-  RemoveDirectoryA(path.c_str());
-}
+using qvhost::RemoveTree;
 
 void RemoveFixture() {
   RemoveTree(g_fixture.root);

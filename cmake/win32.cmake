@@ -33,7 +33,7 @@ file(GLOB QV_CONTRACT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/contra
 list(FILTER QV_CONTRACT_SOURCES EXCLUDE REGEX "/tests/contract/backend_memory\\.cpp$")
 if(QV_CONTRACT_SOURCES)
   add_executable(wine_contract_tests ${QV_CONTRACT_SOURCES})
-  target_link_libraries(wine_contract_tests PRIVATE qvwin32 gtest_main comdlg32 mpr advapi32 user32)
+  target_link_libraries(wine_contract_tests PRIVATE qvwin32 qvhost gtest_main comdlg32 mpr advapi32 user32)
   target_link_options(wine_contract_tests PRIVATE ${QV_STATIC_LINK})
   add_test(NAME wine_contract COMMAND wine_contract_tests --gtest_brief=1)
 endif()

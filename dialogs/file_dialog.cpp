@@ -6,6 +6,7 @@
 #include "channel/commands.h"
 #include "channel/handlers.h"
 #include "channel/text.h"
+#include "fs/search.h"
 #include "fs/path_forms.h"
 
 namespace qv {
@@ -106,11 +107,7 @@ void PrepareFileBuffer(Platform& p, char* name, const char* directory, char* fil
     ExpandLongPath(p, joined, name, kTextBuffer);
   }
   FindData entry;
-  memset(&entry, 0, sizeof entry);
-  Handle search = p.FindFirstFileA(name, &entry);
-  if (search != kInvalidHandle) {
-    p.FindClose(search);
-    entry.cFileName[sizeof entry.cFileName - 1] = '\0';
+  if (FindFirstEntry(p, name, &entry)) {
     CopyText(fileBuffer, kTextBuffer, entry.cFileName);
   } else {
     CopyText(fileBuffer, kTextBuffer, name);

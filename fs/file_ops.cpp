@@ -1,9 +1,9 @@
 #include "fs/file_ops.h"
 
-#include <string.h>
 
 #include "channel/atom_text.h"
 #include "channel/handlers.h"
+#include "fs/search.h"
 
 namespace qv {
 
@@ -20,10 +20,7 @@ uint32_t HandleFileDosTime(const Request& r) {
   char path[kTextBuffer];
   TakeAtomText(p, r.Low(), path, sizeof path);
   FindData entry;
-  memset(&entry, 0, sizeof entry);
-  Handle search = p.FindFirstFileA(path, &entry);
-  if (search == kInvalidHandle) return 0;
-  p.FindClose(search);
+  if (!FindFirstEntry(p, path, &entry)) return 0;
   // A time without a DOS form gives 0, as no match does; the range is
   // checked here because not every platform's conversion refuses it.
   FileTime local;

@@ -5,6 +5,7 @@
 #include "channel/atom_text.h"
 #include "channel/handlers.h"
 #include "channel/text.h"
+#include "fs/search.h"
 
 namespace qv {
 
@@ -47,13 +48,10 @@ uint32_t ExpandLongPath(Platform& p, const char* path, char* output, uint32_t ca
     }
     memcpy(pattern, path, length);
     pattern[length] = '\0';
-    memset(&entry, 0, sizeof entry);
-    Handle search = p.FindFirstFileA(pattern, &entry);
-    if (search == kInvalidHandle) {  // the level keeps its path as received
+    if (!FindFirstEntry(p, pattern, &entry)) {  // the level keeps its path as received
       used = KeepAsReceived(path, length, output, capacity);
       continue;
     }
-    p.FindClose(search);
     size_t nameLength = TextLength(entry.cFileName, sizeof entry.cFileName - 1);
     if (capacity < used + nameLength + 2) {
       // The long name does not fit: keep this level as received rather than

@@ -99,21 +99,26 @@ uint32_t HandleFindClose(const Request& r) {
   return 0;
 }
 
+bool FindFirstEntry(Platform& p, const char* path, FindData* entry) {
+  memset(entry, 0, sizeof *entry);
+  Handle search = p.FindFirstFileA(path, entry);
+  if (search == kInvalidHandle) return false;
+  p.FindClose(search);
+  entry->cFileName[sizeof entry->cFileName - 1] = '\0';
+  entry->cAlternateFileName[sizeof entry->cAlternateFileName - 1] = '\0';
+  return true;
+}
+
 uint32_t HandleFileInfo(const Request& r) {
   Platform& p = r.platform;
   char path[kTextBuffer];
   TakeAtomText(p, r.Low(), path, sizeof path);
   FindData entry;
-  memset(&entry, 0, sizeof entry);
-  Handle search = p.FindFirstFileA(path, &entry);
-  if (search == kInvalidHandle) return 0;
-  p.FindClose(search);
+  if (!FindFirstEntry(p, path, &entry)) return 0;
   char created[kFileStampBuffer];
   char written[kFileStampBuffer];
   FormatFileStamp(p, entry.ftCreationTime, created);
   FormatFileStamp(p, entry.ftLastWriteTime, written);
-  entry.cFileName[sizeof entry.cFileName - 1] = '\0';
-  entry.cAlternateFileName[sizeof entry.cAlternateFileName - 1] = '\0';
   if (entry.cAlternateFileName[0] == '\0')
     CopyText(entry.cAlternateFileName, sizeof entry.cAlternateFileName, entry.cFileName);
 

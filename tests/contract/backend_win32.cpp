@@ -1,6 +1,7 @@
 // The real platform under the contract cases.
 #include <windows.h>
 
+#include "host/files.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/contract/contract.h"
 
@@ -44,25 +45,7 @@ std::string MakeScratchDirectory(const char* stem) {
   return path;
 }
 
-void RemoveScratchDirectory(const std::string& path) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "\\" + name;
-      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveScratchDirectory(child);
-      else
-        DeleteFileA(child.c_str());
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(path.c_str());
-}
+void RemoveScratchDirectory(const std::string& path) { qvhost::RemoveTree(path); }
 
 bool MakeSizedFile(const std::string& path, uint64_t size) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -15,6 +15,7 @@
 
 #include "channel/commands.h"
 #include "host/dialog_driver.h"
+#include "host/files.h"
 #include "tests/fuzz/request_kinds.h"
 #include "tests/wine/support/wine_support.h"
 
@@ -52,25 +53,7 @@ void WriteFile(const std::string& path) {
   }
 }
 
-void RemoveTree(const std::string& dir) {
-  WIN32_FIND_DATAA entry;
-  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &entry);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = dir + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(h, &entry));
-    FindClose(h);
-  }
-  RemoveDirectoryA(dir.c_str());
-}
+using qvhost::RemoveTree;
 
 // One request as the host builds it: the texts of its atom halves (empty
 // for none) or raw half values.
