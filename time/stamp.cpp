@@ -55,11 +55,8 @@ bool IsValidCalendarTime(const SystemTime& st) {
 
 uint32_t HandleStampConversion(const Request& r) {
   Platform& p = r.platform;
-  // Read whole, then cut to the stamp buffer's 31 characters: a read cut
-  // short by the atom table counts as no text on some platforms.
-  char stamp[kTextBuffer];
+  char stamp[kStampBuffer];  // a longer text arrives cut to 31 characters
   TakeAtomText(p, r.Low(), stamp, sizeof stamp);
-  stamp[kStampBuffer - 1] = '\0';
 
   SystemTime st;
   ParseStamp(stamp, &st);

@@ -30,8 +30,8 @@ TEST_F(Channel, CodesWithoutHandlerLeaveTheirAtoms) {
     // One reference each: the service neither deleted nor added one.
     GlobalDeleteAtom(low);
     GlobalDeleteAtom(high);
-    EXPECT_FALSE(AtomAlive(low)) << "code " << code;
-    EXPECT_FALSE(AtomAlive(high)) << "code " << code;
+    EXPECT_FALSE(qvhost::AtomHolds(low, lowName)) << "code " << code;
+    EXPECT_FALSE(qvhost::AtomHolds(high, highName)) << "code " << code;
   }
 }
 
@@ -68,7 +68,7 @@ TEST_F(AtomTextOnRealTable, ResultTextsUpTo255WholeLongerCut) {
     qv::TakeAtomText(p, atom, buffer, 0);
     EXPECT_EQ(text.substr(0, 255), std::string(buffer)) << "length " << length;
     EXPECT_EQ('.', buffer[256]) << "nothing past the 256-byte capacity";
-    EXPECT_FALSE(AtomAlive(atom));
+    EXPECT_FALSE(qvhost::AtomHolds(atom, text.substr(0, 255)));
   }
 }
 
@@ -83,7 +83,7 @@ TEST_F(AtomTextOnRealTable, EqualButCaseTextGivesTheExistingAtom) {
   EXPECT_TRUE(AtomAlive(again, &name));
   EXPECT_EQ(first, name) << "the first spelling is kept";
   GlobalDeleteAtom(existing);
-  EXPECT_TRUE(AtomAlive(existing)) << "the second reference is still there";
+  EXPECT_TRUE(qvhost::AtomHolds(existing, first)) << "the second reference is still there";
   GlobalDeleteAtom(existing);
 }
 
@@ -97,9 +97,9 @@ TEST_F(AtomTextOnRealTable, ArgumentsCutToTheCapacityAndDeletedOnce) {
     qv::TakeAtomText(p, atom, buffer, capacity);
     EXPECT_EQ(text.substr(0, capacity - 1), std::string(buffer)) << "capacity " << capacity;
     EXPECT_EQ('.', buffer[capacity]);
-    EXPECT_TRUE(AtomAlive(atom)) << "one reference removed, one left";
+    EXPECT_TRUE(qvhost::AtomHolds(atom, text)) << "one reference removed, one left";
     GlobalDeleteAtom(atom);
-    EXPECT_FALSE(AtomAlive(atom));
+    EXPECT_FALSE(qvhost::AtomHolds(atom, text));
   }
 }
 
