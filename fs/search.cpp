@@ -67,13 +67,7 @@ char* FormatFileStamp(Platform& p, const FileTime& time, char* buffer) {
     return buffer;
   }
   // At most 5 + 5 * 2 digits: fits 16 bytes for every year the platform gives.
-  char* out = buffer;
-  out += FormatUnsigned(out, t.wYear, 4);
-  out += FormatUnsigned(out, t.wMonth, 2);
-  out += FormatUnsigned(out, t.wDay, 2);
-  out += FormatUnsigned(out, t.wHour, 2);
-  out += FormatUnsigned(out, t.wMinute, 2);
-  FormatUnsigned(out, t.wSecond, 2);
+  FormatStamp(buffer, t);
   return buffer;
 }
 

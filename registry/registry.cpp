@@ -27,6 +27,14 @@ RegKey RootKeyFromLetter(char letter) {
   }
 }
 
+namespace {
+
+// The subkey path after the root letter; an empty key path has the
+// terminator as its letter and no subkey path.
+const char* SubKeyPath(const char* keyPath) { return keyPath[0] ? keyPath + 1 : keyPath; }
+
+}  // namespace
+
 uint32_t ValueTextLength(const uint8_t* data, uint32_t byteCount) {
   uint32_t n = 0;
   while (n < byteCount && n < kAtomTextMax && data[n] != 0) ++n;
@@ -53,9 +61,8 @@ uint32_t HandleRegQuery(const Request& r) {
   TakeAtomText(p, r.High(), valueName, sizeof valueName);
 
   RegKey key = 0;
-  // An empty key path has the terminator as its letter and no subkey path.
-  if (p.RegOpenKeyExA(RootKeyFromLetter(keyPath[0]), keyPath[0] ? keyPath + 1 : keyPath, 0,
-                      kKeyRead, &key) != kErrorSuccess)
+  if (p.RegOpenKeyExA(RootKeyFromLetter(keyPath[0]), SubKeyPath(keyPath), 0, kKeyRead, &key) !=
+      kErrorSuccess)
     return 0;
   uint32_t byteCount = sizeof data;
   int32_t status = p.RegQueryValueExA(key, r.High() == 0 ? nullptr : valueName, nullptr, nullptr,
@@ -83,8 +90,8 @@ uint32_t HandleRegSet(const Request& r) {
 
   RegKey key = 0;
   uint32_t disposition = 0;
-  if (p.RegCreateKeyExA(RootKeyFromLetter(keyPath[0]), keyPath[0] ? keyPath + 1 : keyPath, 0,
-                        nullptr, kRegOptionNonVolatile, kKeyWrite, nullptr, &key,
+  if (p.RegCreateKeyExA(RootKeyFromLetter(keyPath[0]), SubKeyPath(keyPath), 0, nullptr,
+                        kRegOptionNonVolatile, kKeyWrite, nullptr, &key,
                         &disposition) != kErrorSuccess)
     return 0;
   uint32_t byteCount = static_cast<uint32_t>(TextLength(dataText, sizeof dataText)) + 1;
@@ -103,8 +110,8 @@ uint32_t HandleRegDeleteKey(const Request& r) {
   TakeAtomText(p, r.High(), subKey, sizeof subKey);
 
   RegKey key = 0;
-  if (p.RegOpenKeyExA(RootKeyFromLetter(keyPath[0]), keyPath[0] ? keyPath + 1 : keyPath, 0,
-                      kKeyWrite, &key) != kErrorSuccess)
+  if (p.RegOpenKeyExA(RootKeyFromLetter(keyPath[0]), SubKeyPath(keyPath), 0, kKeyWrite, &key) !=
+      kErrorSuccess)
     return 0;
   int32_t status = p.RegDeleteKeyA(key, subKey);
   p.RegCloseKey(key);

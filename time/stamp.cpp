@@ -38,13 +38,6 @@ void ParseStamp(char* text, SystemTime* st) {
   st->wMilliseconds = 0;
 }
 
-size_t FormatStamp(char* dest, const SystemTime& st) {
-  const uint16_t fields[6] = {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
-  size_t n = 0;
-  for (int i = 0; i < 6; ++i) n += FormatUnsigned(dest + n, fields[i], i == 0 ? 4 : 2);
-  return n;
-}
-
 bool IsValidCalendarTime(const SystemTime& st) {
   static const uint8_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12) return false;

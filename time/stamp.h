@@ -18,10 +18,6 @@ const size_t kStampBuffer = 32;
 // set to 0; every value is kept modulo 65536.
 void ParseStamp(char* text, SystemTime* st);
 
-// Writes the stamp text of st into dest (at least kStampBuffer bytes).
-// Returns its length.
-size_t FormatStamp(char* dest, const SystemTime& st);
-
 // True when the fields name a real moment SystemTimeToFileTime can take:
 // years 1601 to 30827, Gregorian leap years, and the usual limits of the
 // other fields; the day of week is not looked at.

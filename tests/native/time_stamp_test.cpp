@@ -7,6 +7,7 @@
 
 #include "channel/commands.h"
 #include "channel/dispatch.h"
+#include "channel/text.h"
 #include "platform/memory/memory_platform.h"
 #include "time/stamp.h"
 
