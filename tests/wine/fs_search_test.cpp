@@ -29,10 +29,7 @@ std::string Stamp(const FILETIME& t) {
   SYSTEMTIME st;
   FileTimeToLocalFileTime(&t, &local);
   FileTimeToSystemTime(&local, &st);
-  char text[32];
-  snprintf(text, sizeof text, "%04hu%02hu%02hu%02hu%02hu%02hu", st.wYear, st.wMonth, st.wDay,
-           st.wHour, st.wMinute, st.wSecond);
-  return text;
+  return StampOf(st);
 }
 
 class Search : public FsServiceTest {

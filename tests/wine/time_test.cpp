@@ -32,10 +32,7 @@ std::string Expected(uint32_t code, const std::string& stamp) {
   BOOL ok = code == qv::SVC_LOCAL_TO_UTC ? LocalFileTimeToFileTime(&parsed, &shifted)
                                          : FileTimeToLocalFileTime(&parsed, &shifted);
   if (!ok || !FileTimeToSystemTime(&shifted, &st)) return "(0)";
-  char text[40];
-  snprintf(text, sizeof text, "%04hu%02hu%02hu%02hu%02hu%02hu", st.wYear, st.wMonth, st.wDay,
-           st.wHour, st.wMinute, st.wSecond);
-  return text;
+  return StampOf(st);
 }
 
 class StampService : public ServiceTest {

@@ -1,5 +1,7 @@
 #include "tests/wine/support/wine_support.h"
 
+#include <stdio.h>
+
 namespace qvtest {
 
 std::string ServicePath() { return qvhost::Client::DefaultServicePath(); }
@@ -87,6 +89,13 @@ std::string UniqueText(const char* stem) {
   static int counter;
   return std::string(stem) + "-" + std::to_string(GetCurrentProcessId()) + "-" +
          std::to_string(++counter);
+}
+
+std::string StampOf(const SYSTEMTIME& st) {
+  char text[40];
+  snprintf(text, sizeof text, "%04hu%02hu%02hu%02hu%02hu%02hu", st.wYear, st.wMonth, st.wDay,
+           st.wHour, st.wMinute, st.wSecond);
+  return text;
 }
 
 bool AtomAlive(ATOM atom, std::string* name) {

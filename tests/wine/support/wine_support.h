@@ -46,4 +46,8 @@ std::string UniqueText(const char* stem);
 // Whether an atom names something, and its name.
 bool AtomAlive(ATOM atom, std::string* name = nullptr);
 
+// The stamp text of st as the platform's own printf writes it: the oracle
+// the service's stamps are checked against.
+std::string StampOf(const SYSTEMTIME& st);
+
 }  // namespace qvtest
